@@ -1,0 +1,54 @@
+#pragma once
+// What the cleaning run needs of the windows, as small interfaces, so the run is window-free.
+
+#include <QString>
+
+namespace ft::cleaning {
+
+// Pointer values of a window.
+enum PointerValue : int { PointerDefault = 0, PointerBusy = 11, PointerCustom = 99 };
+
+class Questions {
+public:
+    virtual ~Questions() = default;
+    // An input box with a prompt only; a cancel gives the empty text.
+    virtual QString ask(const QString& prompt) = 0;
+};
+
+class Messages {
+public:
+    virtual ~Messages() = default;
+    // A message box with an OK button only.
+    virtual void showMessage(const QString& text) = 0;
+};
+
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void setProgress(double percent) = 0;   // unrounded, 0..100
+};
+
+class PreviewSink {
+public:
+    virtual ~PreviewSink() = default;
+    virtual void clearPreview() = 0;
+    virtual void addPreviewEntry(const QString& text) = 0;
+};
+
+class PointerSink {
+public:
+    virtual ~PointerSink() = default;
+    virtual void setPointer(int value) = 0;
+    virtual int pointer() const = 0;
+};
+
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    virtual void processEvents() = 0;
+    // Called from inside the record loop: lets the window repaint without taking user input.
+    // Implementations throttle it themselves; the default does nothing.
+    virtual void repaintOnly() {}
+};
+
+} // namespace ft::cleaning

@@ -1,0 +1,84 @@
+#pragma once
+// A database connection driven the way the rest of the system expects of a record-set layer:
+// set CursorLocation / Mode / the connection string, Open, Execute, Close.
+// The engine is picked from the Server= value of the connection string:
+//   an existing file path          -> embedded SQLite (never created by opening)
+//   postgresql:// or postgres://   -> PostgreSQL through Qt's driver (Uid/Pwd from the string)
+//   anything else                  -> the ODBC driver manager, the string unchanged plus "DBQ=<SID>;"
+
+#include "db/DbError.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace ft::db {
+
+class RecordSet;
+
+enum class Engine { Sqlite, Postgres, Oracle, Other };
+
+inline constexpr int adUseClient = 3;        // CursorLocation: whole result fetched, exact RecordCount
+inline constexpr int adModeReadWrite = 3;    // Mode
+inline constexpr int adOpenStatic = 3;       // cursor type
+inline constexpr int adLockOptimistic = 3;   // lock type: records expose a row identity
+
+class Connection {
+public:
+    Connection();
+    ~Connection();                       // closes and releases the driver connection
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setCursorLocation(int location);
+    int cursorLocation() const;
+    void setMode(int mode);
+    int mode() const;
+    void setConnectionString(const QString& text);
+    const QString& connectionString() const;
+
+    void open();                                   // with the stored connection string
+    void open(const QString& connectionString);    // throws ConnectError / DbError
+    bool isOpen() const;
+    void close();
+
+    // Execute: a query returns a record set positioned on its first record (client-side when
+    // CursorLocation is 3); a statement is carried out and returns nullptr. Failures throw DbError.
+    std::unique_ptr<RecordSet> execute(const QString& sql);
+
+    // Runs a write statement so that, when the database rejects it, that statement alone is undone
+    // and the surrounding transaction stays usable (a savepoint where the engine needs one).
+    // Returns the number of rows affected. Throws DbError; throws ConnectionLost (below) when the
+    // connection or its transaction can no longer be used.
+    int executeConfined(const QString& sql);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+    Engine engine() const;
+
+    // Column names of a table in column order, read without fetching rows.
+    QStringList columnNames(const QString& table);
+
+    // Double quotes around a name, a double quote inside doubled.
+    static QString quoteIdentifier(const QString& name);
+    // Apostrophes around a text, an apostrophe inside doubled.
+    static QString quoteText(const QString& text);
+
+    QSqlDatabase& database();   // open connection only
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The connection or its transaction is gone: nothing further can be done on it.
+class ConnectionLost : public DbError {
+public:
+    using DbError::DbError;
+};
+
+} // namespace ft::db

@@ -1,0 +1,54 @@
+#pragma once
+// A result set. Opened on a client-side connection (CursorLocation 3) the whole result is fetched
+// before Open returns, RecordCount is exact, and no cursor stays open on the database.
+// Otherwise rows are fetched as the caller moves on (RecordCount is then -1).
+// Opened with lock type 3 on a client-side connection for a query of the form
+//   SELECT "FIELD" FROM "TABLE"
+// each record also carries the row identity of its row (rowid / ctid / ROWID), so that a write
+// can be confined to that record; a table without one makes Open fail with a clear DbError.
+
+#include "db/Connection.h"
+
+#include <QString>
+#include <memory>
+#include <string_view>
+
+namespace ft::db {
+
+// Field 0 of the current record. The view stays valid until MoveNext or Close.
+struct FieldValue {
+    bool isNull = true;
+    std::u16string_view text;     // empty for Null
+    QString toString() const;     // Null gives the empty text
+};
+
+class RecordSet {
+public:
+    RecordSet();
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    void open(const QString& sql, Connection& connection, int cursorType, int lockType);
+    bool isOpen() const;
+    void close();
+
+    int recordCount() const;   // exact when client-side, else -1
+    bool eof() const;
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    FieldValue value() const;  // field 0 of the current record
+    void moveNext();
+    void update();             // nothing changed through the record set: a no-op kept for the call order
+
+    // " WHERE <identity> = <literal>" for the current record; throws DbError when the record set
+    // carries no row identity.
+    QString rowCondition() const;
+
+private:
+    friend class Connection;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace ft::db
