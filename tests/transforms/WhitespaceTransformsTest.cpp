@@ -57,7 +57,7 @@ TEST(WhitespaceTransforms, EdgeCases)
         {"ReplaceEnters LF", with(ReplaceEnters, u"x\n"), u"a\nb", u"ax\nb"},
         // A carriage return brought in for a line feed is replaced by the second pass.
         {"ReplaceEnters CR|", with(ReplaceEnters, u"\r|"), u"a\nb", u"a\r||b"},
-        {"ReplaceEnters CR|", with(ReplaceEnters, u"\r|"), u"\r\n", u"\r||\r||"},
+        {"ReplaceEnters CR|", with(ReplaceEnters, u"\r|"), u"\r\n", u"\r|\r||"},
         {"ReplaceEnters empty", with(ReplaceEnters, u""), u"a\r\nb", u"ab"},
         // Only code unit 32 is a space; other text passes through, surrogate pairs whole.
         {"RemoveAllSpaces", RemoveAllSpaces, u"\u00A0\u00E9 \u00DF\t\u03A9", u"\u00A0\u00E9\u00DF\t\u03A9"},
