@@ -41,76 +41,64 @@ TEST(DelimiterTransforms, Cases)
 
 namespace {
 
-using Count = Text (*)(TextView, std::int16_t);
 using Kind = TransformError::Kind;
 
-struct CountCase {
-    const char* what;
-    Count apply;
-    Text value;
-    std::int16_t x;
-    Text expected;
-    std::optional<Kind> failure = std::nullopt;
+// A text, or the failure expected instead.
+struct Outcome {
+    Outcome(const char16_t* text) : text(text) {}
+    Outcome(Kind kind) : failure(kind) {}
+    Text text;
+    std::optional<Kind> failure;
 };
 
-const std::optional<Kind> Invalid = Kind::InvalidArgument;
-const std::optional<Kind> Overflow = Kind::Overflow;
+void expectOutcome(Text (*apply)(TextView, std::int16_t), const char* what, TextView value, std::int16_t x,
+                   const Outcome& expected)
+{
+    SCOPED_TRACE(std::string(what) + " x=" + std::to_string(x) + " on \"" + ft::test::show(value) + "\"");
+    try {
+        const Text actual = apply(value, x);
+        EXPECT_FALSE(expected.failure.has_value()) << "expected a failure, got " << ft::test::show(actual);
+        EXPECT_EQ(actual, expected.text);
+    } catch (const TransformError& e) {
+        ASSERT_TRUE(expected.failure.has_value()) << "unexpected failure: " << e.what();
+        EXPECT_EQ(e.kind(), *expected.failure);
+    }
+}
 
 } // namespace
 
 TEST(CountTransforms, Cases)
 {
-    const Text v = u"abcdef"; // L = 6
-    const std::vector<CountCase> cases = {
-        {"RemoveFirstChars", RemoveFirstChars, v, 2, u"cdef"},
-        {"RemoveFirstChars", RemoveFirstChars, v, 0, v},
-        {"RemoveFirstChars", RemoveFirstChars, v, 6, u""},
-        {"RemoveFirstChars", RemoveFirstChars, v, 7, u""},
-        {"RemoveFirstChars", RemoveFirstChars, v, 32766, u""},
-        {"RemoveFirstChars", RemoveFirstChars, v, -1, u"", Invalid},
-        {"RemoveFirstChars", RemoveFirstChars, v, -32768, u"", Invalid},
-        {"RemoveFirstChars", RemoveFirstChars, v, 32767, u"", Overflow},
-        {"RemoveFirstChars", RemoveFirstChars, u"", 32767, u"", Overflow},
-        {"RemoveFirstChars", RemoveFirstChars, u"", 0, u""},
-        {"RemoveLastChars", RemoveLastChars, v, 2, u"abcd"},
-        {"RemoveLastChars", RemoveLastChars, u"ab", 5, u""},
-        {"RemoveLastChars", RemoveLastChars, v, 0, v},
-        {"RemoveLastChars", RemoveLastChars, v, 6, u""},
-        {"RemoveLastChars", RemoveLastChars, v, 7, u""},
-        {"RemoveLastChars", RemoveLastChars, v, -1, v},
-        {"RemoveLastChars", RemoveLastChars, v, -32768, v},
-        {"RemoveLastChars", RemoveLastChars, v, 32767, u""},
-        {"RemoveLastChars", RemoveLastChars, u"", 0, u""},
-        {"RemoveTextAfterPosition", RemoveTextAfterPosition, v, 2, u"ab"},
-        {"RemoveTextAfterPosition", RemoveTextAfterPosition, v, 0, u""},
-        {"RemoveTextAfterPosition", RemoveTextAfterPosition, v, 6, v},
-        {"RemoveTextAfterPosition", RemoveTextAfterPosition, v, 7, v},
-        {"RemoveTextAfterPosition", RemoveTextAfterPosition, v, 32767, v},
-        {"RemoveTextAfterPosition", RemoveTextAfterPosition, v, -1, u"", Invalid},
-        {"RemoveTextAfterPosition", RemoveTextAfterPosition, v, -32768, u"", Invalid},
-        {"RemoveTextAfterPosition", RemoveTextAfterPosition, u"", 3, u""},
-        {"RemoveTextBeforePosition", RemoveTextBeforePosition, v, 2, u"cdef"},
-        {"RemoveTextBeforePosition", RemoveTextBeforePosition, v, 0, v},
-        {"RemoveTextBeforePosition", RemoveTextBeforePosition, v, 6, u""},
-        {"RemoveTextBeforePosition", RemoveTextBeforePosition, v, 7, u""},
-        {"RemoveTextBeforePosition", RemoveTextBeforePosition, v, -1, u"", Invalid},
-        {"RemoveTextBeforePosition", RemoveTextBeforePosition, v, 32767, u"", Overflow},
-        {"RemoveTextBeforePosition", RemoveTextBeforePosition, u"", 0, u""},
-        // Counts are in code units: a surrogate pair counts twice.
-        {"RemoveFirstChars", RemoveFirstChars, u"\U0001F600\u00E9", 2, u"\u00E9"},
-        {"RemoveLastChars", RemoveLastChars, u"\u00DF\U0001F600", 2, u"\u00DF"},
-        {"RemoveTextAfterPosition", RemoveTextAfterPosition, u"\u03A9\U0001F600x", 3, u"\u03A9\U0001F600"},
+    constexpr Kind Invalid = Kind::InvalidArgument;
+    constexpr Kind Overflow = Kind::Overflow;
+    struct Row {
+        TextView value;
+        std::int16_t x;
+        Outcome first, last, afterPosition, beforePosition;
     };
-    for (const CountCase& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + " x=" + std::to_string(c.x) + " on \"" + ft::test::show(c.value) + "\"");
-        try {
-            const Text actual = c.apply(c.value, c.x);
-            EXPECT_FALSE(c.failure.has_value()) << "expected a failure";
-            EXPECT_EQ(actual, c.expected);
-        } catch (const TransformError& e) {
-            ASSERT_TRUE(c.failure.has_value()) << "unexpected failure: " << e.what();
-            EXPECT_EQ(e.kind(), *c.failure);
-        }
+    const Row rows[] = {
+        // value          x       RemoveFirst RemoveLast  AfterPos    BeforePos
+        {u"abcdef", 2, u"cdef", u"abcd", u"ab", u"cdef"},
+        {u"abcdef", 0, u"abcdef", u"abcdef", u"", u"abcdef"},
+        {u"abcdef", 6, u"", u"", u"abcdef", u""},
+        {u"abcdef", 7, u"", u"", u"abcdef", u""},
+        {u"abcdef", 32766, u"", u"", u"abcdef", u""},
+        {u"abcdef", 32767, Overflow, u"", u"abcdef", Overflow},
+        {u"abcdef", -1, Invalid, u"abcdef", Invalid, Invalid},
+        {u"abcdef", -32768, Invalid, u"abcdef", Invalid, Invalid},
+        {u"ab", 5, u"", u"", u"ab", u""},
+        {u"", 0, u"", u"", u"", u""},
+        {u"", 3, u"", u"", u"", u""},
+        {u"", 32767, Overflow, u"", u"", Overflow},
+        {u"", -1, Invalid, u"", Invalid, Invalid},
+        // Counts are in code units: a surrogate pair counts twice.
+        {u"\U0001F600\u00E9\u00DF", 2, u"\u00E9\u00DF", u"\U0001F600", u"\U0001F600", u"\u00E9\u00DF"},
+    };
+    for (const Row& r : rows) {
+        expectOutcome(RemoveFirstChars, "RemoveFirstChars", r.value, r.x, r.first);
+        expectOutcome(RemoveLastChars, "RemoveLastChars", r.value, r.x, r.last);
+        expectOutcome(RemoveTextAfterPosition, "RemoveTextAfterPosition", r.value, r.x, r.afterPosition);
+        expectOutcome(RemoveTextBeforePosition, "RemoveTextBeforePosition", r.value, r.x, r.beforePosition);
     }
 }
 
