@@ -71,6 +71,7 @@ public:
     QSqlDatabase& database();   // open connection only
 
 private:
+    friend class RecordSet;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,0 +1,462 @@
+#include "db/Connection.h"
+
+#include "db/ConnectionImpl.h"
+#include "db/ConnectionTarget.h"
+#include "db/RecordSet.h"
+#include "db/RecordSetImpl.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QUrl>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace ft::db {
+namespace {
+
+const QString kSavepoint = QStringLiteral("ft_confined");
+
+QString nextConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("ft-db-%1").arg(++counter);
+}
+
+// The session's stand-in for the table list view that Oracle has: the user's own tables.
+const char* const kSqliteUserTables =
+    "CREATE TEMP VIEW user_tables AS SELECT name AS table_name FROM main.sqlite_master"
+    " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+
+const char* const kPostgresUserTables =
+    "CREATE TEMPORARY VIEW user_tables AS"
+    " SELECT c.relname::varchar AS table_name"
+    " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+    " WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition"
+    " AND c.relowner = (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = current_user)"
+    " AND n.nspname = ANY (pg_catalog.current_schemas(false))"
+    " AND pg_catalog.pg_table_is_visible(c.oid)"
+    " ORDER BY c.oid";
+
+Engine engineFromDbmsName(const QString& name)
+{
+    if (name.startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        return Engine::Postgres;
+    if (name.contains(QLatin1String("Oracle"), Qt::CaseInsensitive))
+        return Engine::Oracle;
+    return Engine::Other;
+}
+
+QString odbcDbmsName(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    // Qt names the type after the ODBC typedef or after what it stands for, by version.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "SQLHANDLE") != 0 && qstrcmp(handle.typeName(), "void*") != 0))
+        return {};
+    SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(handle.constData());
+    if (!hdbc)
+        return {};
+    SQLCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetInfo(hdbc, SQL_DBMS_NAME, name, sizeof name, &length);
+    if (!SQL_SUCCEEDED(rc))
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(name));
+}
+
+} // namespace
+
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (db.driverName() != QLatin1String("QSQLITE") || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+QString ErrorText(const QSqlError& error)
+{
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database reported a failure without a description.");
+    return text;
+}
+
+QStringList FieldNames(const QSqlQuery& q)
+{
+    const QSqlRecord record = q.record();
+    QStringList names;
+    names.reserve(record.count());
+    // Qt's SQLite driver drops double quotes from column names; SQLite's own names are exact.
+    const QSqlResult* result = q.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite && handle.isValid()
+        && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0) {
+        sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
+        if (stmt && sqlite3_column_count(stmt) == record.count()) {
+            for (int i = 0; i < record.count(); ++i) {
+                const void* name = sqlite3_column_name16(stmt, i);
+                names << (name ? QString::fromUtf16(static_cast<const char16_t*>(name)) : record.fieldName(i));
+            }
+            return names;
+        }
+    }
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
+}
+
+// ---- Connection::Impl -------------------------------------------------------------------------
+
+void Connection::Impl::requireOpen() const
+{
+    if (!open)
+        throw DbError(QStringLiteral("The connection is not open."));
+}
+
+QSqlQuery Connection::Impl::newQuery() const
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return q;
+}
+
+void Connection::Impl::run(const QString& sql)
+{
+    QSqlQuery q = newQuery();
+    if (!q.exec(sql))
+        throw DbError(ErrorText(q.lastError()), sql);
+}
+
+bool Connection::Impl::alive()
+{
+    if (!open || !db.isOpen())
+        return false;
+    QSqlQuery q = newQuery();
+    const QString probe = engine == Engine::Oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
+    return q.exec(probe) && q.next();
+}
+
+bool Connection::Impl::execGuarded(QSqlQuery& q, const QString& sql)
+{
+    if (!(engine == Engine::Postgres && inTransaction))
+        return q.exec(sql);
+    // PostgreSQL abandons the whole transaction on a failed statement; a savepoint keeps the
+    // failure to this statement.
+    // A transaction that takes no savepoint (aborted, or its connection gone) is beyond use.
+    const auto step = [this](const QString& command) {
+        QSqlQuery s = newQuery();
+        if (!s.exec(command))
+            throw ConnectionLost(ErrorText(s.lastError()), command);
+    };
+    step(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    if (q.exec(sql)) {
+        step(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        return true;
+    }
+    QSqlQuery undo = newQuery();
+    if (!undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint)
+        || !undo.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint))
+        throw ConnectionLost(ErrorText(q.lastError()), sql);
+    return false;
+}
+
+void Connection::Impl::closeStreaming()
+{
+    const std::vector<RecordSet*> sets = std::move(streaming);
+    streaming.clear();
+    for (RecordSet* set : sets)
+        set->d->detach();
+}
+
+void Connection::Impl::forget(RecordSet* set)
+{
+    streaming.erase(std::remove(streaming.begin(), streaming.end(), set), streaming.end());
+}
+
+// ---- Connection -------------------------------------------------------------------------------
+
+Connection::Connection()
+    : d(std::make_unique<Impl>())
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setCursorLocation(int location)
+{
+    d->cursorLocation = location;
+}
+
+int Connection::cursorLocation() const
+{
+    return d->cursorLocation;
+}
+
+void Connection::setMode(int mode)
+{
+    d->mode = mode;
+}
+
+int Connection::mode() const
+{
+    return d->mode;
+}
+
+void Connection::setConnectionString(const QString& text)
+{
+    d->connectionString = text;
+}
+
+const QString& Connection::connectionString() const
+{
+    return d->connectionString;
+}
+
+void Connection::open(const QString& connectionString)
+{
+    if (d->open)
+        throw DbError(QStringLiteral("The connection is already open."));
+    d->connectionString = connectionString;
+    open();
+}
+
+void Connection::open()
+{
+    if (d->open)
+        throw DbError(QStringLiteral("The connection is already open."));
+    const ConnectionTarget target = ParseConnectionString(d->connectionString);
+
+    QString driver;
+    switch (target.kind) {
+    case ConnectionTarget::Kind::Sqlite: driver = QStringLiteral("QSQLITE"); break;
+    case ConnectionTarget::Kind::Postgres: driver = QStringLiteral("QPSQL"); break;
+    case ConnectionTarget::Kind::Odbc: driver = QStringLiteral("QODBC"); break;
+    }
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw ConnectError(QStringLiteral("The database driver %1 is not available.").arg(driver));
+
+    PostgresAddress address;
+    if (target.kind == ConnectionTarget::Kind::Postgres && !ParsePostgresUri(target.sid, address))
+        throw ConnectError(QStringLiteral("The server address is not a usable postgresql:// URI."));
+
+    d->name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, d->name);
+        switch (target.kind) {
+        case ConnectionTarget::Kind::Sqlite: {
+            // mode=rw: a file that vanished since the check above is not created afresh.
+            const QUrl url = QUrl::fromLocalFile(QFileInfo(target.sid).absoluteFilePath());
+            db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+            break;
+        }
+        case ConnectionTarget::Kind::Postgres:
+            db.setHostName(address.host);
+            if (address.port > 0)
+                db.setPort(address.port);
+            db.setDatabaseName(address.database);
+            db.setUserName(target.user.isEmpty() ? address.user : target.user);
+            db.setPassword(target.password.isEmpty() ? address.password : target.password);
+            db.setConnectOptions(address.options);
+            break;
+        case ConnectionTarget::Kind::Odbc:
+            // User and password travel inside the string; the driver would append its own.
+            db.setDatabaseName(target.odbcString);
+            break;
+        }
+        if (!db.open()) {
+            const QString text = ErrorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(d->name);
+            throw ConnectError(text);
+        }
+        d->db = db;
+    }
+    d->open = true;
+    d->inTransaction = false;
+
+    try {
+        switch (target.kind) {
+        case ConnectionTarget::Kind::Sqlite:
+            d->engine = Engine::Sqlite;
+            break;
+        case ConnectionTarget::Kind::Postgres:
+            d->engine = Engine::Postgres;
+            break;
+        case ConnectionTarget::Kind::Odbc:
+            d->engine = engineFromDbmsName(odbcDbmsName(d->db));
+            break;
+        }
+        d->prepareSession();
+    } catch (const DbError& e) {
+        close();
+        throw ConnectError(e.description(), e.sql());
+    }
+}
+
+void Connection::Impl::prepareSession()
+{
+    QSqlQuery q = newQuery();
+    if (engine == Engine::Sqlite) {
+        // SQLite reads a double-quoted name that matches no column as a text literal, so a
+        // mistyped or vanished field would read as its own name on every row. Make it an error.
+        if (sqlite3* handle = SqliteHandle(db))
+            sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
+        // Opening an SQLite file succeeds for any file; reading its schema tells a database.
+        const QString probe = QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE lower(name) = 'user_tables'");
+        if (!q.exec(probe) || !q.next())
+            throw DbError(ErrorText(q.lastError()), probe);
+        const bool ownTable = q.value(0).toInt() > 0;   // the user's own table keeps its name
+        q.finish();
+        if (!ownTable)
+            run(QString::fromLatin1(kSqliteUserTables));
+    } else if (engine == Engine::Postgres) {
+        const QString probe = QStringLiteral("SELECT pg_catalog.to_regclass('user_tables') IS NULL");
+        if (!q.exec(probe) || !q.next())
+            throw DbError(ErrorText(q.lastError()), probe);
+        const bool free = q.value(0).toBool();
+        q.finish();
+        if (free) {
+            // Without the right to create temporary objects the table list fails later, with
+            // the database's own message; the connection itself is fine.
+            QSqlQuery view = newQuery();
+            view.exec(QString::fromLatin1(kPostgresUserTables));
+        }
+    }
+}
+
+bool Connection::isOpen() const
+{
+    return d->open;
+}
+
+void Connection::close()
+{
+    if (!d->open)
+        return;
+    d->closeStreaming();
+    d->db.close();
+    d->db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(d->name);
+    d->open = false;
+    d->inTransaction = false;
+}
+
+std::unique_ptr<RecordSet> Connection::execute(const QString& sql)
+{
+    d->requireOpen();
+    QSqlQuery q = d->newQuery();
+    if (!q.exec(sql))
+        throw DbError(ErrorText(q.lastError()), sql);
+    if (!q.isSelect())
+        return nullptr;
+    auto set = std::make_unique<RecordSet>();
+    set->d->take(*set, *d, std::move(q), sql);
+    return set;
+}
+
+int Connection::executeConfined(const QString& sql)
+{
+    d->requireOpen();
+    QSqlQuery q = d->newQuery();
+    if (d->execGuarded(q, sql))
+        return q.numRowsAffected();
+
+    // The error's type is no guide (Qt's SQLite driver calls a rejected row a connection
+    // error), so the connection itself is asked.
+    const QString text = ErrorText(q.lastError());
+    if (d->engine == Engine::Sqlite && d->inTransaction) {
+        // SQLite undoes a rejected statement alone, except on some failures (disk full, out of
+        // memory, ...) where it rolls back the whole transaction.
+        sqlite3* handle = SqliteHandle(d->db);
+        if (!handle || sqlite3_get_autocommit(handle)) {
+            d->inTransaction = false;
+            throw ConnectionLost(QStringLiteral("The transaction was rolled back: ") + text, sql);
+        }
+    } else if (!(d->engine == Engine::Postgres && d->inTransaction) && !d->alive()) {
+        throw ConnectionLost(text, sql);
+    }
+    throw DbError(text, sql);
+}
+
+void Connection::beginTransaction()
+{
+    d->requireOpen();
+    if (d->inTransaction)
+        throw DbError(QStringLiteral("A transaction is already open."));
+    if (!d->db.transaction())
+        throw DbError(ErrorText(d->db.lastError()), QStringLiteral("BEGIN"));
+    d->inTransaction = true;
+}
+
+void Connection::commit()
+{
+    d->requireOpen();
+    const bool ok = d->db.commit();
+    if (d->engine == Engine::Sqlite) {
+        sqlite3* handle = SqliteHandle(d->db);
+        d->inTransaction = handle && !sqlite3_get_autocommit(handle);
+    } else {
+        d->inTransaction = false;
+    }
+    if (!ok)
+        throw DbError(ErrorText(d->db.lastError()), QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback()
+{
+    d->requireOpen();
+    const bool ok = d->db.rollback();
+    d->inTransaction = false;
+    if (!ok)
+        throw DbError(ErrorText(d->db.lastError()), QStringLiteral("ROLLBACK"));
+}
+
+Engine Connection::engine() const
+{
+    return d->engine;
+}
+
+QStringList Connection::columnNames(const QString& table)
+{
+    d->requireOpen();
+    const QString sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(table) + QStringLiteral(" WHERE 1=0");
+    QSqlQuery q = d->newQuery();
+    if (!d->execGuarded(q, sql))
+        throw DbError(ErrorText(q.lastError()), sql);
+    return FieldNames(q);
+}
+
+QString Connection::quoteIdentifier(const QString& name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString Connection::quoteText(const QString& text)
+{
+    QString inner = text;
+    inner.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+QSqlDatabase& Connection::database()
+{
+    d->requireOpen();
+    return d->db;
+}
+
+} // namespace ft::db

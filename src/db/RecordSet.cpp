@@ -1,0 +1,470 @@
+#include "db/RecordSet.h"
+
+#include "db/RecordSetImpl.h"
+
+#include <QSqlRecord>
+
+namespace ft::db {
+namespace {
+
+// Reads a double-quoted identifier at pos ("" inside stands for one "); advances pos past it.
+bool readQuotedName(const QString& text, qsizetype& pos, QString& name)
+{
+    if (pos >= text.size() || text.at(pos) != QLatin1Char('"'))
+        return false;
+    name.clear();
+    for (qsizetype i = pos + 1; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('"')) {
+            name += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+            name += QLatin1Char('"');
+            ++i;
+        } else {
+            pos = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool readKeyword(const QString& text, qsizetype& pos, QLatin1String keyword)
+{
+    while (pos < text.size() && text.at(pos).isSpace())
+        ++pos;
+    if (text.mid(pos, keyword.size()).compare(keyword, Qt::CaseInsensitive) != 0)
+        return false;
+    pos += keyword.size();
+    return true;
+}
+
+bool skipSpace(const QString& text, qsizetype& pos, bool required)
+{
+    const qsizetype start = pos;
+    while (pos < text.size() && text.at(pos).isSpace())
+        ++pos;
+    return !required || pos > start;
+}
+
+// SELECT "FIELD" FROM "TABLE", and nothing more: the one query shape whose records can be tied
+// to their rows.
+bool parseFieldQuery(const QString& sql, QString& field, QString& table)
+{
+    qsizetype pos = 0;
+    return readKeyword(sql, pos, QLatin1String("SELECT")) && skipSpace(sql, pos, true) && readQuotedName(sql, pos, field)
+           && skipSpace(sql, pos, true) && readKeyword(sql, pos, QLatin1String("FROM")) && skipSpace(sql, pos, true)
+           && readQuotedName(sql, pos, table) && skipSpace(sql, pos, false) && pos == sql.size();
+}
+
+DbError noIdentity(const QString& table, const QString& sql, const QString& detail = {})
+{
+    QString text = QStringLiteral("The table \"%1\" has no row identity, so changes cannot be confined to single records.").arg(table);
+    if (!detail.isEmpty())
+        text += QLatin1Char(' ') + detail;
+    return DbError(text, sql);
+}
+
+bool parseCtid(const QString& text, std::int64_t& packed)
+{
+    // "(block,item)"
+    if (!text.startsWith(QLatin1Char('(')) || !text.endsWith(QLatin1Char(')')))
+        return false;
+    const QStringList parts = text.mid(1, text.size() - 2).split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return false;
+    bool okBlock = false;
+    bool okItem = false;
+    const quint64 block = parts[0].toULongLong(&okBlock);
+    const quint64 item = parts[1].toULongLong(&okItem);
+    if (!okBlock || !okItem || block > 0xffffffffULL || item > 0xffffULL)
+        return false;
+    packed = std::int64_t((block << 16) | item);
+    return true;
+}
+
+} // namespace
+
+QString FieldValue::toString() const
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+// ---- RecordSet::Impl --------------------------------------------------------------------------
+
+void RecordSet::Impl::take(RecordSet& self, Connection::Impl& connection, QSqlQuery&& executed, const QString& callerSql)
+{
+    sql = callerSql;
+    names = FieldNames(executed);
+    clientSide = connection.cursorLocation == adUseClient;
+    if (clientSide) {
+        fetchAll(executed);
+        executed = QSqlQuery();
+    } else {
+        query.emplace(std::move(executed));
+        owner = &connection;
+        connection.streaming.push_back(&self);
+        positioned = false;
+        atEnd = false;
+    }
+    open = true;
+}
+
+void RecordSet::Impl::fetchAll(QSqlQuery& q)
+{
+    while (q.next()) {
+        const QVariant value = q.value(0);
+        if (value.isNull())
+            values.appendNull();
+        else
+            values.append(value.toString());
+        switch (identity) {
+        case Identity::None:
+            break;
+        case Identity::SqliteRowid: {
+            const QVariant id = q.value(1);
+            bool ok = false;
+            const qlonglong number = id.toLongLong(&ok);
+            if (id.isNull() || !ok)
+                throw DbError(QStringLiteral("The database returned a record without a row identity."), sql);
+            rowNumbers.push_back(number);
+            break;
+        }
+        case Identity::PostgresCtid: {
+            bool ok = false;
+            const uint oid = q.value(1).toUInt(&ok);
+            std::int64_t packed = 0;
+            if (!ok || !parseCtid(q.value(2).toString(), packed))
+                throw DbError(QStringLiteral("The database returned a row identity that cannot be read."), sql);
+            tableOids.push_back(oid);
+            rowNumbers.push_back(packed);
+            break;
+        }
+        case Identity::OracleRowid: {
+            const QVariant id = q.value(1);
+            if (id.isNull())
+                throw DbError(QStringLiteral("The database returned a record without a row identity."), sql);
+            rowTexts.append(id.toString());
+            break;
+        }
+        }
+    }
+    if (q.lastError().isValid())
+        throw DbError(ErrorText(q.lastError()), sql);
+    row = 0;
+}
+
+void RecordSet::Impl::advance() const
+{
+    auto& q = const_cast<std::optional<QSqlQuery>&>(query);
+    if (!q) {
+        atEnd = true;
+        return;
+    }
+    if (q->next()) {
+        const QVariant value = q->value(0);
+        currentNull = value.isNull();
+        current = currentNull ? QString() : value.toString();
+        return;
+    }
+    const QSqlError error = q->lastError();
+    atEnd = true;
+    currentNull = true;
+    current.clear();
+    if (error.isValid())
+        throw DbError(ErrorText(error), sql);
+}
+
+void RecordSet::Impl::ensurePositioned() const
+{
+    if (!clientSide && !positioned) {
+        positioned = true;
+        advance();
+    }
+}
+
+void RecordSet::Impl::requireOpen() const
+{
+    if (!open)
+        throw DbError(QStringLiteral("The record set is not open."), sql);
+}
+
+bool RecordSet::Impl::atEof() const
+{
+    requireOpen();
+    if (clientSide)
+        return row >= values.size();
+    ensurePositioned();
+    return atEnd;
+}
+
+void RecordSet::Impl::requireCurrent() const
+{
+    if (atEof())
+        throw DbError(QStringLiteral("There is no current record."), sql);
+}
+
+void RecordSet::Impl::detach()
+{
+    query.reset();
+    owner = nullptr;
+    if (!clientSide)
+        reset();
+}
+
+void RecordSet::Impl::reset()
+{
+    query.reset();
+    open = false;
+    clientSide = false;
+    names.clear();
+    positioned = false;
+    atEnd = false;
+    currentNull = true;
+    current.clear();
+    values.clear();
+    row = 0;
+    identity = Identity::None;
+    identityColumn.clear();
+    rowNumbers.clear();
+    tableOids.clear();
+    rowTexts.clear();
+}
+
+// ---- RecordSet --------------------------------------------------------------------------------
+
+RecordSet::RecordSet()
+    : d(std::make_unique<Impl>())
+{
+}
+
+RecordSet::~RecordSet()
+{
+    close();
+}
+
+void RecordSet::open(const QString& sql, Connection& connection, int cursorType, int lockType)
+{
+    (void)cursorType;   // every result is static: read once, in order
+    if (d->open)
+        throw DbError(QStringLiteral("The record set is already open."), sql);
+    Connection::Impl& c = *connection.d;
+    c.requireOpen();
+    d->reset();
+    d->sql = sql;
+
+    QString field;
+    QString table;
+    QString readSql = sql;
+    if (c.cursorLocation == adUseClient && lockType == adLockOptimistic && parseFieldQuery(sql, field, table)) {
+        const QString qField = Connection::quoteIdentifier(field);
+        const QString qTable = Connection::quoteIdentifier(table);
+        // A query on the caller's text alone, to tell "no such table/field" from "no identity".
+        const auto callerQueryFails = [&](QString& text) {
+            QSqlQuery probe = c.newQuery();
+            if (c.execGuarded(probe, sql + QStringLiteral(" WHERE 1=0")))
+                return false;
+            text = ErrorText(probe.lastError());
+            return true;
+        };
+        QString failure;
+        switch (c.engine) {
+        case Engine::Sqlite: {
+            // Temporary objects shadow the database's own; views and WITHOUT ROWID tables have no
+            // usable rowid.
+            QSqlQuery kind = c.newQuery();
+            const QString kindSql = QStringLiteral("SELECT type FROM sqlite_temp_master WHERE name = %1 COLLATE NOCASE"
+                                                   " UNION ALL SELECT type FROM main.sqlite_master WHERE name = %1 COLLATE NOCASE")
+                                        .arg(Connection::quoteText(table));
+            if (!kind.exec(kindSql))
+                throw DbError(ErrorText(kind.lastError()), kindSql);
+            const bool found = kind.next();
+            const QString type = found ? kind.value(0).toString() : QString();
+            kind = QSqlQuery();
+            if (!found) {
+                if (callerQueryFails(failure))
+                    throw DbError(failure, sql);
+                throw noIdentity(table, sql);
+            }
+            if (type != QLatin1String("table"))
+                throw noIdentity(table, sql);
+            QStringList columns;
+            try {
+                columns = connection.columnNames(table);
+            } catch (const DbError& e) {
+                throw DbError(e.description(), sql);
+            }
+            for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+                if (!columns.contains(QLatin1String(alias), Qt::CaseInsensitive)) {
+                    d->identityColumn = QLatin1String(alias);
+                    break;
+                }
+            }
+            if (d->identityColumn.isEmpty())
+                throw noIdentity(table, sql);
+            QSqlQuery probe = c.newQuery();
+            if (!probe.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 0").arg(d->identityColumn, qTable)))
+                throw noIdentity(table, sql);   // WITHOUT ROWID
+            d->identity = Impl::Identity::SqliteRowid;
+            readSql = QStringLiteral("SELECT %1, %2 FROM %3").arg(qField, d->identityColumn, qTable);
+            break;
+        }
+        case Engine::Postgres: {
+            // Only plain and partitioned tables: a view has no ctid of its own, and one with
+            // columns named like it must not pass for a table.
+            QSqlQuery kind = c.newQuery();
+            const QString kindSql = QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass(%1)")
+                                        .arg(Connection::quoteText(qTable));
+            if (!c.execGuarded(kind, kindSql))
+                throw DbError(ErrorText(kind.lastError()), kindSql);
+            const bool found = kind.next();
+            const QString relkind = found ? kind.value(0).toString() : QString();
+            kind = QSqlQuery();
+            if (!found) {
+                if (callerQueryFails(failure))
+                    throw DbError(failure, sql);
+                throw noIdentity(table, sql);
+            }
+            if (relkind != QLatin1String("r") && relkind != QLatin1String("p"))
+                throw noIdentity(table, sql);
+            // tableoid as well: the rows of a partitioned or inherited table share ctids.
+            readSql = QStringLiteral("SELECT %1, tableoid::int8, ctid::text FROM %2").arg(qField, qTable);
+            if (callerQueryFails(failure))
+                throw DbError(failure, sql);
+            d->identity = Impl::Identity::PostgresCtid;
+            break;
+        }
+        case Engine::Oracle: {
+            readSql = QStringLiteral("SELECT %1, ROWID FROM %2").arg(qField, qTable);
+            QSqlQuery probe = c.newQuery();
+            if (!probe.exec(readSql + QStringLiteral(" WHERE 1=0"))) {
+                const QString detail = ErrorText(probe.lastError());
+                if (callerQueryFails(failure))
+                    throw DbError(failure, sql);
+                throw noIdentity(table, sql, detail);
+            }
+            d->identity = Impl::Identity::OracleRowid;
+            break;
+        }
+        case Engine::Other:
+            throw noIdentity(table, sql);
+        }
+    }
+
+    QSqlQuery q = c.newQuery();
+    if (!q.exec(readSql)) {
+        const QString text = ErrorText(q.lastError());
+        d->reset();
+        throw DbError(text, sql);
+    }
+    if (!q.isSelect()) {
+        d->reset();   // a statement: carried out, nothing to read
+        return;
+    }
+    const Impl::Identity identity = d->identity;
+    try {
+        d->take(*this, c, std::move(q), sql);
+    } catch (...) {
+        d->reset();
+        throw;
+    }
+    if (identity != Impl::Identity::None) {
+        while (d->names.size() > 1)
+            d->names.removeLast();
+    }
+}
+
+bool RecordSet::isOpen() const
+{
+    return d->open;
+}
+
+void RecordSet::close()
+{
+    if (d->owner)
+        d->owner->forget(this);
+    d->owner = nullptr;
+    d->reset();
+}
+
+int RecordSet::recordCount() const
+{
+    d->requireOpen();
+    return d->clientSide ? int(d->values.size()) : -1;
+}
+
+bool RecordSet::eof() const
+{
+    return d->atEof();
+}
+
+int RecordSet::fieldCount() const
+{
+    d->requireOpen();
+    return int(d->names.size());
+}
+
+QString RecordSet::fieldName(int index) const
+{
+    d->requireOpen();
+    if (index < 0 || index >= d->names.size())
+        throw DbError(QStringLiteral("The record set has no field %1.").arg(index), d->sql);
+    return d->names.at(index);
+}
+
+FieldValue RecordSet::value() const
+{
+    d->requireCurrent();
+    FieldValue v;
+    if (d->clientSide) {
+        v.isNull = d->values.isNull(d->row);
+        v.text = d->values.text(d->row);
+    } else {
+        v.isNull = d->currentNull;
+        v.text = std::u16string_view(reinterpret_cast<const char16_t*>(d->current.utf16()), std::size_t(d->current.size()));
+    }
+    return v;
+}
+
+void RecordSet::moveNext()
+{
+    d->requireCurrent();
+    if (d->clientSide) {
+        ++d->row;
+        return;
+    }
+    d->advance();
+    if (d->atEnd && d->owner) {
+        // The result is read to its end: let the database's cursor go now.
+        d->owner->forget(this);
+        d->owner = nullptr;
+        d->query.reset();
+    }
+}
+
+void RecordSet::update()
+{
+    d->requireOpen();
+}
+
+QString RecordSet::rowCondition() const
+{
+    d->requireCurrent();
+    const std::size_t r = d->row;
+    switch (d->identity) {
+    case Impl::Identity::None:
+        break;
+    case Impl::Identity::SqliteRowid:
+        return QStringLiteral(" WHERE %1 = %2").arg(d->identityColumn).arg(d->rowNumbers[r]);
+    case Impl::Identity::PostgresCtid: {
+        const std::int64_t packed = d->rowNumbers[r];
+        return QStringLiteral(" WHERE tableoid = %1 AND ctid = '(%2,%3)'")
+            .arg(d->tableOids[r])
+            .arg(quint64(packed) >> 16)
+            .arg(quint64(packed) & 0xffffU);
+    }
+    case Impl::Identity::OracleRowid:
+        return QStringLiteral(" WHERE ROWID = ") + Connection::quoteText(FieldValue{false, d->rowTexts.text(r)}.toString());
+    }
+    throw DbError(QStringLiteral("The record set carries no row identity."), d->sql);
+}
+
+} // namespace ft::db
