@@ -5,7 +5,7 @@ FT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 FT_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
   libqt6sql6-psql unixodbc unixodbc-dev odbc-postgresql postgresql libgtest-dev libsqlite3-dev
-  sqlite3 xvfb xauth fonts-liberation imagemagick)
+  sqlite3 xvfb xauth x11-utils fonts-liberation imagemagick)
 
 ft_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -61,7 +61,10 @@ ft_pg_start() {
 
 ft_pg_stop() {
   [ -n "${FT_PG_DIR:-}" ] || return 0
-  [ -n "${FT_PG_BIN:-}" ] && "${FT_PG_AS[@]}" "$FT_PG_BIN/pg_ctl" -D "$FT_PG_DIR/data" -m immediate -w stop >/dev/null 2>&1
+  local bin as=()
+  bin=${FT_PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}
+  [ "$(id -u)" = 0 ] && as=(runuser -u postgres --)
+  [ -d "$FT_PG_DIR/data" ] && "${as[@]}" "$bin/pg_ctl" -D "$FT_PG_DIR/data" -m immediate -w stop >/dev/null 2>&1
   rm -rf "$FT_PG_DIR"
   FT_PG_DIR=
 }

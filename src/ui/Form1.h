@@ -25,8 +25,12 @@ public:
     explicit Form1(AppContext& context);
     ~Form1() override;
 
-    // The start-up sequence. Never ends the application on a failure of the automatic connection.
+    // The start-up sequence. Never ends the application on a failure of the automatic connection:
+    // ends with the main window shown and this one hidden, or with this one shown.
     void Form_Load();
+
+    // True when the start-up's automatic connection handed over to the main window.
+    bool connectedAtStart() const { return connectedAtStart_; }
 
     // The profile as the three fields hold it now.
     db::ConnectionProfile profile() const;
@@ -44,6 +48,9 @@ public:
     QPushButton* PushButton5 = nullptr;   // "Test Connection"
     QPushButton* PushButton6 = nullptr;   // "Help"
     QGroupBox* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;             // "Username:"
+    QLabel* Label2 = nullptr;             // "SID:"
+    QLabel* Label4 = nullptr;             // "Password:"
 
     void PushButton1_Click();
     void PushButton3_Click();
@@ -54,9 +61,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildControls();
+    void watchField(QLineEdit& field, const QString& key);
+    void writeSetting(const QString& key, const QString& value);
+    void showMainWindow();      // shows the main window; its load routine runs on the first show
+    void endApplication();
+
     AppContext& context_;
     std::unique_ptr<frame::WindowPointer> pointer_;
     std::unique_ptr<Form2> form2_;
+    bool form2Loaded_ = false;
+    bool connectedAtStart_ = false;
+    bool settingsFailureShown_ = false;
 };
 
 } // namespace ft::ui

@@ -1,22 +1,344 @@
 #include "ui/Form2.h"
 
+#include "app/frame/MainModule.h"
+#include "app/frame/WindowPointer.h"
+#include "cleaning/CleaningRun.h"
+#include "cleaning/OperationCatalog.h"
+#include "cleaning/TrappedHandler.h"
+#include "db/Connection.h"
+#include "db/Oracle.h"
+#include "ui/FieldPreview.h"
 #include "ui/Form1.h"
+#include "ui/ListPreviewSink.h"
+#include "ui/ProgressBarSink.h"
+#include "ui/ReportList.h"
+#include "ui/WindowEventPump.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <exception>
+#include <iterator>
 
 namespace ft::ui {
 
-Form2::Form2(AppContext& context, Form1& connectionWindow) : context_(context), form1_(connectionWindow) {}
+using frame::Twips;
+
+namespace {
+
+const QString kWindowName = QStringLiteral("Form2");
+
+// Thrown out of a fill whose load has been replaced by a newer one; the entry points swallow it.
+struct FillSuperseded {};
+
+QFont ArialBold(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+// The number of the step the outermost routine is in, for the report of a failure.
+class Form2::StepLog {
+public:
+    void at(int number) { number_ = number; }
+    int number() const { return number_; }
+
+private:
+    int number_ = 0;
+};
+
+// While a fill or a run is in progress: list clicks are dropped, the buttons do nothing.
+class Form2::BusyScope {
+public:
+    explicit BusyScope(Form2& window) : window_(window)
+    {
+        if (window_.busy_++ == 0)
+            hold(true);
+    }
+    ~BusyScope()
+    {
+        if (--window_.busy_ == 0)
+            hold(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    void hold(bool held)
+    {
+        for (ReportList* list : {window_.ListView1, window_.ListView2, window_.ListView3})
+            list->setInputHeld(held);
+    }
+    Form2& window_;
+};
+
+Form2::Form2(AppContext& context, Form1& connectionWindow) : context_(context), form1_(connectionWindow)
+{
+    buildControls();
+    pointer_ = std::make_unique<frame::WindowPointer>(*this);
+    for (QWidget* background : {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1),
+                                static_cast<QWidget*>(ListView1), static_cast<QWidget*>(ListView2),
+                                static_cast<QWidget*>(ListView3)})
+        pointer_->watch(*background, frame::WindowPointer::Hover::Background);
+    // Mouse moves over a list reach its viewport, not the list itself.
+    for (ReportList* list : {ListView1, ListView2, ListView3})
+        pointer_->watch(*list->viewport(), frame::WindowPointer::Hover::Background);
+    pointer_->watch(*PushButton1, frame::WindowPointer::Hover::Button);
+    pointer_->watch(*PushButton5, frame::WindowPointer::Hover::Button);
+
+    progress_ = std::make_unique<ProgressBarSink>(*ProgressBar1);
+    progress_->onProgress = [this](double percent) { emit progressSet(percent); };
+
+    connect(ListView1, &ReportList::clickedByUser, this, &Form2::ListView1_Click);
+    connect(ListView2, &ReportList::clickedByUser, this, &Form2::ListView2_Click);
+    connect(PushButton1, &QPushButton::clicked, this, &Form2::PushButton1_Click);
+    connect(PushButton5, &QPushButton::clicked, this, &Form2::PushButton5_Click);
+}
 
 Form2::~Form2() = default;
 
-void Form2::Form_Load() {}
+void Form2::buildControls()
+{
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips(8040), Twips(7470));
+    setFont(ArialBold(9));
+
+    auto makeList = [this](int left, int top, int width, int height) {
+        auto* list = new ReportList(this);
+        list->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+        list->setFont(ArialBold(9));
+        return list;
+    };
+    ListView1 = makeList(120, 120, 7800, 2670);
+    ListView2 = makeList(120, 2880, 3840, 2670);
+    ListView3 = makeList(4080, 2880, 3840, 2670);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView2->setObjectName(QStringLiteral("ListView2"));
+    ListView3->setObjectName(QStringLiteral("ListView3"));
+    ListView1->setSingleColumn(kTablesHeader, Twips(kColumnTwips));
+    ListView2->setSingleColumn(kFieldsHeader, Twips(kColumnTwips));
+    ListView3->setSingleColumn(kPreviewHeader, Twips(kColumnTwips));
+
+    Frame1 = new QGroupBox(QStringLiteral("Option"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(Twips(120), Twips(5640), Twips(7800), Twips(735));
+
+    Combo1 = new QComboBox(Frame1);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(false);
+    Combo1->setGeometry(Twips(240), Twips(240), Twips(7335), Twips(345));
+
+    auto makeButton = [this](const QString& caption, int left, const char* name) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(Twips(left), Twips(6480), Twips(3840), Twips(405));
+        button->setFont(ArialBold(11.25));
+        button->setAutoDefault(false);
+        return button;
+    };
+    PushButton1 = makeButton(QStringLiteral("Start Changing"), 120, "PushButton1");
+    PushButton5 = makeButton(QStringLiteral("Setup Oracle Connection"), 4095, "PushButton5");
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setGeometry(Twips(120), Twips(7005), Twips(7800), Twips(405));
+
+    QWidget* const order[] = {PushButton1, PushButton5, ProgressBar1, Frame1, Combo1, ListView1, ListView2, ListView3};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+double Form2::lastProgress() const
+{
+    return progress_->lastProgress();
+}
+
+void Form2::Form_Load()
+{
+    try {
+        load();
+    } catch (const FillSuperseded&) {
+        // A newer load has done the work.
+    }
+}
+
+std::function<void()> Form2::supersededCheck(unsigned long long generation)
+{
+    return [this, generation] {
+        if (generation != loadGeneration_)
+            throw FillSuperseded{};
+    };
+}
+
+void Form2::load()
+{
+    const unsigned long long generation = ++loadGeneration_;
+    BusyScope busy(*this);
+
+    frame::ApplySystemColours(*this);
+    setWindowIcon(form1_.windowIcon());
+    frame::CentreWindow(*this);
+    pointer_->setCustomCursor(frame::HandCursor(context_.applicationFolder));
+    setWindowTitle(kCaption);
+
+    ListView1->clearEntries();
+    WindowEventPump pump(supersededCheck(generation));
+    db::FillTableList(form1_.profile(), db::TableListTarget{
+                                            [this](const QString& name) { ListView1->addEntry(name); },
+                                            [&pump] { pump.processEvents(); },
+                                        });
+
+    Combo1->clear();
+    Combo1->addItems(cleaning::OperationCatalog::names());
+    Combo1->setCurrentIndex(0);
+
+    ListView1->setSingleColumn(kTablesHeader, Twips(kColumnTwips));
+    ListView2->setSingleColumn(kFieldsHeader, Twips(kColumnTwips));
+    ListView3->setSingleColumn(kPreviewHeader, Twips(kColumnTwips));
+
+    if (ListView1->entryCount() > 0) {
+        StepLog inner;
+        tableClick(inner, generation);
+    }
+}
+
+void Form2::tableClick(StepLog& steps, unsigned long long generation)
+{
+    try {
+        steps.at(100);
+        db::Connection connection;
+        steps.at(102);
+        pointer_->setPointer(cleaning::PointerBusy);
+        steps.at(104);
+        connection.setMode(db::adModeReadWrite);
+        connection.open(db::BuildConnectionString(form1_.profile()));
+        steps.at(106);
+        const QStringList names = connection.columnNames(ListView1->currentText());
+        steps.at(108);
+        ListView2->clearEntries();
+        ListView3->clearEntries();
+        steps.at(110);
+        WindowEventPump pump(supersededCheck(generation));
+        for (const QString& name : names) {
+            pump.processEvents();
+            ListView2->addEntry(name);
+        }
+        steps.at(112);
+        pointer_->setPointer(cleaning::PointerDefault);
+        steps.at(114);
+        if (ListView2->entryCount() > 0) {
+            StepLog inner;
+            fieldClick(inner, generation);
+        }
+        steps.at(116);
+    } catch (...) {
+        pointer_->setPointer(cleaning::PointerDefault);
+        throw;
+    }
+}
+
+void Form2::fieldClick(StepLog& steps, unsigned long long generation)
+{
+    ListPreviewSink preview(*ListView3);
+    WindowEventPump pump(supersededCheck(generation));
+    FieldPreview::fill(form1_.profile(), ListView1->currentText(), ListView2->currentText(),
+                       FieldPreview::Target{preview, pump, *pointer_}, [&steps](int number) { steps.at(number); });
+}
+
+void Form2::runReported(const QString& handler, const std::function<void(StepLog&)>& routine)
+{
+    StepLog steps;
+    std::exception_ptr failure;
+    try {
+        routine(steps);
+    } catch (const FillSuperseded&) {
+        return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        return;
+    pointer_->setPointer(cleaning::PointerDefault);
+    context_.dialogs.showErrorReport(cleaning::ErrorReport{cleaning::describeFailure(failure),
+                                                           cleaning::HandlerTag{kWindowName, handler},
+                                                           steps.number()});
+}
+
+void Form2::ListView1_Click()
+{
+    if (isBusy() || !ListView1->hasCurrent())
+        return;
+    runReported(QStringLiteral("ListView1_Click"), [this](StepLog& steps) {
+        BusyScope busy(*this);
+        tableClick(steps, loadGeneration_);
+    });
+}
+
+void Form2::ListView2_Click()
+{
+    if (isBusy() || !ListView2->hasCurrent())
+        return;
+    runReported(QStringLiteral("ListView2_Click"), [this](StepLog& steps) {
+        BusyScope busy(*this);
+        fieldClick(steps, loadGeneration_);
+    });
+}
+
+void Form2::PushButton1_Click()
+{
+    if (isBusy())
+        return;
+    runReported(cleaning::CleaningRun::kHandlerName, [this](StepLog& steps) {
+        steps.at(100);
+        BusyScope busy(*this);
+        cleaning::RunRequest request;
+        request.table = ListView1->currentText();
+        request.field = ListView2->currentText();
+        // Fields listed without a current table are left from an earlier connection: nothing to run on.
+        request.fieldListCount = ListView1->hasCurrent() ? ListView2->entryCount() : 0;
+        request.operation = Combo1->currentText();
+        request.profile = form1_.profile();
+
+        ListPreviewSink preview(*ListView3);
+        WindowEventPump events;
+        cleaning::CleaningRun run(cleaning::RunPorts{context_.dialogs, context_.dialogs, *progress_, preview,
+                                                     *pointer_, context_.dialogs, events});
+        run.run(request);
+    });
+}
+
+void Form2::PushButton5_Click()
+{
+    if (isBusy())
+        return;
+    cleaning::TrappedHandler trap(cleaning::HandlerTag{kWindowName, QStringLiteral("PushButton5_Click")},
+                                  context_.dialogs);
+    trap.step(100, [this] { form1_.show(); });
+    trap.step(102, [this] { hide(); });
+    trap.step(104, [this] { Form_Load(); });
+}
 
 void Form2::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    // Fills still running stop at their next pause.
+    ++loadGeneration_;
     if (context_.endApplication)
         context_.endApplication();
+    else
+        QApplication::quit();
 }
 
 } // namespace ft::ui

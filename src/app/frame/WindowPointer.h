@@ -6,6 +6,7 @@
 #include "cleaning/RunInterfaces.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QObject>
 #include <optional>
 
@@ -19,6 +20,7 @@ public:
     enum class Hover { Background, Button };
 
     explicit WindowPointer(QWidget& window);
+    ~WindowPointer() override;
 
     void setPointer(int value) override;
     int pointer() const override { return value_; }
@@ -35,9 +37,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyCursor();
+
     QWidget& window_;
     int value_ = cleaning::PointerDefault;
     std::optional<QCursor> custom_;
+    QHash<QObject*, Hover> kinds_;
+    QHash<QObject*, QCursor> ownCursors_;
 };
 
 } // namespace ft::frame

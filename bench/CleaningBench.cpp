@@ -1,0 +1,376 @@
+// Times a whole cleaning run of fieldtidy-clean over an SQLite table of N rows of messy text and
+// sets it against two references on the same data:
+//   floor  a raw sqlite3 loop issuing the same per-row UPDATE texts inside one transaction
+//   limit  one set-based UPDATE doing the same change
+// It also samples per-statement autocommit (what a run without its transaction would cost) and
+// reports the run's peak memory against the column's raw size.
+//
+//   bench_cleaning [ROWS] [--repeat K] [--dir DIR] [--runner PATH]
+//
+// ROWS defaults to 200000; each measurement is made K times (default 3) on fresh copies and the
+// best is kept. DIR (default: the system's temporary folder) holds the database copies.
+
+#include <sqlite3.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const kOperation = "Remove All Spaces in Selected Field";
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double cpuSeconds(const rusage& usage)
+{
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ownCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
+}
+
+// Wall-clock and processor time of one measurement. On a busy machine the processor time is the
+// steadier comparison; both are printed.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+class Stopwatch {
+public:
+    Timing elapsed() const { return {secondsSince(wall_), ownCpuSeconds() - cpu_}; }
+
+private:
+    Clock::time_point wall_ = Clock::now();
+    double cpu_ = ownCpuSeconds();
+};
+
+Timing best(const Timing& a, const Timing& b)
+{
+    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
+}
+
+class Database {
+public:
+    explicit Database(const std::string& path)
+    {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + path);
+    }
+    ~Database() { sqlite3_close(db_); }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void exec(const std::string& sql)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw std::runtime_error(message + " in: " + sql.substr(0, 200));
+        }
+    }
+    sqlite3* handle() { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Deterministic messy text: words, runs of blanks, tabs, line breaks, apostrophes, digits and a
+// few characters outside ASCII.
+std::string messyValue(std::mt19937& random)
+{
+    static const char* const pieces[] = {"alpha", "Beta", "O'Neil", "x", "1234", "  ", " ", "\t", "\r\n",
+                                         "caf\xC3\xA9", "Stra\xC3\x9F" "e", "-", "Ltd.", "  \t ", "42", "q"};
+    std::string value;
+    const int count = 3 + static_cast<int>(random() % 10);
+    for (int i = 0; i < count; ++i) {
+        value += pieces[random() % (sizeof pieces / sizeof *pieces)];
+        if (random() % 2)
+            value += ' ';
+    }
+    return value;
+}
+
+void appendQuoted(std::string& out, const std::string& text)
+{
+    out += '\'';
+    for (char c : text) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    out += '\'';
+}
+
+std::string withoutSpaces(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ')
+            out += c;
+    }
+    return out;
+}
+
+struct Row {
+    sqlite3_int64 rowid;
+    std::string value;
+    bool isNull;
+};
+
+std::vector<Row> readColumn(Database& db)
+{
+    std::vector<Row> rows;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db.handle(), "SELECT rowid, \"F\" FROM \"T\"", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const bool isNull = sqlite3_column_type(statement, 1) == SQLITE_NULL;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        rows.push_back({sqlite3_column_int64(statement, 0), text ? std::string(text) : std::string(), isNull});
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// The same statement text the run sends for a record: the change, then the row condition.
+std::string updateFor(const Row& row)
+{
+    std::string sql = "UPDATE \"T\" SET \"F\" = REPLACE(\"F\", ";
+    appendQuoted(sql, row.value);
+    sql += ", ";
+    appendQuoted(sql, withoutSpaces(row.value));
+    sql += ") WHERE rowid = " + std::to_string(row.rowid);
+    return sql;
+}
+
+void executeOne(Database& db, const std::string& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db.handle()));
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db.handle()));
+    sqlite3_finalize(statement);
+}
+
+// Reads the column, then one UPDATE per row; in one transaction unless autocommit is asked for.
+Timing perRowLoop(const std::string& path, bool oneTransaction, std::size_t limitRows)
+{
+    const Stopwatch watch;
+    Database db(path);
+    std::vector<Row> rows = readColumn(db);
+    if (rows.size() > limitRows)
+        rows.resize(limitRows);
+    if (oneTransaction)
+        db.exec("BEGIN");
+    for (const Row& row : rows)
+        executeOne(db, updateFor(row));
+    if (oneTransaction)
+        db.exec("COMMIT");
+    return watch.elapsed();
+}
+
+Timing setBased(const std::string& path)
+{
+    const Stopwatch watch;
+    Database db(path);
+    db.exec("UPDATE \"T\" SET \"F\" = REPLACE(\"F\", ' ', '')");
+    return watch.elapsed();
+}
+
+struct ChildRun {
+    Timing time;
+    int status = -1;
+    long peakKilobytes = 0;
+};
+
+ChildRun runRunner(const std::string& runner, const std::string& path)
+{
+    std::vector<std::string> arguments = {runner, "--sid=" + path, "--table=T", "--field=F", "--operation", kOperation};
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // Nothing in the user's settings should matter: every value it needs is on the command line.
+    ChildRun result;
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + runner);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.time = {secondsSince(start), cpuSeconds(usage)};
+    posix_spawn_file_actions_destroy(&actions);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakKilobytes = usage.ru_maxrss;
+    return result;
+}
+
+// Content of the column in row order, for checking that two ways of cleaning agree.
+std::uint64_t columnDigest(const std::string& path)
+{
+    Database db(path);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const Row& row : readColumn(db)) {
+        for (unsigned char c : row.value)
+            hash = (hash ^ c) * 1099511628211ull;
+        hash = (hash ^ (row.isNull ? 0x100u : 0x101u)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string executableFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::size_t rows = 200000;
+    int repeats = 3;
+    std::string folder = fs::temp_directory_path().string();
+    std::string runner = executableFolder() + "/fieldtidy-clean";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--repeat" && i + 1 < argc)
+            repeats = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--dir" && i + 1 < argc)
+            folder = argv[++i];
+        else if (a == "--runner" && i + 1 < argc)
+            runner = argv[++i];
+        else if (!a.empty() && a[0] != '-')
+            rows = std::strtoull(a.c_str(), nullptr, 10);
+        else {
+            std::fprintf(stderr, "usage: bench_cleaning [ROWS] [--repeat K] [--dir DIR] [--runner PATH]\n");
+            return 2;
+        }
+    }
+
+    try {
+        const fs::path work = fs::path(folder) / ("fieldtidy-bench-" + std::to_string(getpid()));
+        fs::create_directories(work);
+        const std::string original = (work / "original.db").string();
+        std::uint64_t rawBytes = 0;
+        {
+            Database db(original);
+            db.exec("CREATE TABLE \"T\" (\"F\" varchar(400))");
+            db.exec("BEGIN");
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(db.handle(), "INSERT INTO \"T\" VALUES (?)", -1, &insert, nullptr);
+            std::mt19937 random(20131107);
+            for (std::size_t i = 0; i < rows; ++i) {
+                if (i % 97 == 13) {
+                    sqlite3_bind_null(insert, 1);
+                } else {
+                    const std::string value = messyValue(random);
+                    rawBytes += value.size();
+                    sqlite3_bind_text(insert, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+                }
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            db.exec("COMMIT");
+        }
+        auto copyOf = [&](const char* name) {
+            const fs::path copy = work / name;
+            fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+            return copy.string();
+        };
+
+        const Timing none{1e300, 1e300};
+        Timing runTime = none, floorTime = none, limitTime = none;
+        long peakKilobytes = 0;
+        int status = 0;
+        // The runner goes first: a spawned child's peak memory starts from this process's own
+        // high-water mark, which must still be small (the table was written row by row).
+        const double ownPeakBeforeMb = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return static_cast<double>(usage.ru_maxrss) / 1024.0;
+        }();
+        const std::string runPath = copyOf("run.db");
+        for (int r = 0; r < repeats; ++r) {
+            fs::copy_file(original, runPath, fs::copy_options::overwrite_existing);
+            const ChildRun run = runRunner(runner, runPath);
+            runTime = best(runTime, run.time);
+            peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
+            status = std::max(status, run.status);
+        }
+        const std::string floorPath = copyOf("floor.db");
+        const std::string limitPath = copyOf("limit.db");
+        for (int r = 0; r < repeats; ++r) {
+            fs::copy_file(original, floorPath, fs::copy_options::overwrite_existing);
+            fs::copy_file(original, limitPath, fs::copy_options::overwrite_existing);
+            floorTime = best(floorTime, perRowLoop(floorPath, true, rows));
+            limitTime = best(limitTime, setBased(limitPath));
+        }
+        const bool agree = columnDigest(runPath) == columnDigest(floorPath) && columnDigest(floorPath) == columnDigest(limitPath);
+        const std::size_t sample = std::min<std::size_t>(rows, 300);
+        const Timing sampled = perRowLoop(copyOf("autocommit.db"), false, sample);
+        const double scale = static_cast<double>(rows) / static_cast<double>(sample);
+        const Timing autoTime{sampled.wall * scale, sampled.cpu * scale};
+
+        const double rawMb = static_cast<double>(rawBytes) / (1024.0 * 1024.0);
+        const double peakMb = static_cast<double>(peakKilobytes) / 1024.0;
+        const double budgetMb = 3.0 * rawMb + 40.0;
+
+        std::printf("rows                      %zu (best of %d)\n", rows, repeats);
+        std::printf("column raw size           %.1f MB (UTF-8 as stored)\n", rawMb);
+        std::printf("                          wall s    cpu s\n");
+        std::printf("fieldtidy-clean run       %7.3f  %7.3f  (exit %d)\n", runTime.wall, runTime.cpu, status);
+        std::printf("floor: raw per-row loop   %7.3f  %7.3f\n", floorTime.wall, floorTime.cpu);
+        std::printf("limit: set-based UPDATE   %7.3f  %7.3f\n", limitTime.wall, limitTime.cpu);
+        std::printf("autocommit per row        %7.1f  %7.1f  (estimated from %zu rows)\n", autoTime.wall, autoTime.cpu, sample);
+        std::printf("run / floor               %6.2fx  %6.2fx  (target 1.6x, aim 1.25x)\n",
+                    runTime.wall / floorTime.wall, runTime.cpu / floorTime.cpu);
+        std::printf("run / limit               %6.2fx  %6.2fx\n", runTime.wall / limitTime.wall, runTime.cpu / limitTime.cpu);
+        std::printf("autocommit / run          %6.0fx            (target at least 100x, wall)\n", autoTime.wall / runTime.wall);
+        std::printf("run peak memory           %.1f MB (budget 3 x raw + 40 MB = %.1f MB; includes up to %.1f MB of this process's own)\n",
+                    peakMb, budgetMb, ownPeakBeforeMb);
+        std::printf("results agree             %s\n", agree ? "yes" : "NO");
+
+        fs::remove_all(work);
+        return status == 0 && agree ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_cleaning: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The arguments of fieldtidy-clean:
+//   fieldtidy-clean [--sid SID] [--user NAME] [--password-file FILE|-] --table TABLE --field FIELD
+//                   --operation "NAME" [--answer TEXT]... [--dry-run]
+//   fieldtidy-clean --list-operations
+// Every option that takes a value takes it whole, from "--option=VALUE" or from the next argument,
+// even when it is empty or starts with "-". A password is never taken from the command line.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace ft::clean {
+
+struct CleanOptions {
+    std::optional<QString> sid;
+    std::optional<QString> user;
+    std::optional<QString> passwordFile;   // "-" is standard input
+    QString table;
+    QString field;
+    QString operation;
+    QStringList answers;                   // in the order the operation asks its questions
+    bool dryRun = false;
+};
+
+struct ListOperations {};
+struct ShowHelp {};
+struct UsageError {
+    QString message;
+};
+
+using ParsedCommand = std::variant<CleanOptions, ListOperations, ShowHelp, UsageError>;
+
+class CommandLine {
+public:
+    // The arguments after the program name.
+    static ParsedCommand parse(const QStringList& arguments);
+    static QString usage();
+    static QString help();
+};
+
+} // namespace ft::clean

@@ -1,0 +1,91 @@
+#include "app/clean/ConsolePorts.h"
+
+#include "app/clean/LineEscaping.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <utility>
+
+namespace ft::clean {
+
+ConsolePorts::ConsolePorts(std::ostream& out, std::ostream& err, Options options)
+    : out_(out), err_(err), options_(std::move(options))
+{
+}
+
+cleaning::RunPorts ConsolePorts::ports()
+{
+    cleaning::RunPorts p{*this, *this, *this, *this, *this, *this, *this};
+    p.dryRunRecord = [this](const QString& oldText, const std::optional<QString>& newText) {
+        printRecord(oldText, newText);
+    };
+    return p;
+}
+
+QString ConsolePorts::ask(const QString&)
+{
+    // A question left without an answer counts as cancelled: the empty text.
+    if (nextAnswer_ < options_.answers.size())
+        return options_.answers[nextAnswer_++];
+    return QString();
+}
+
+void ConsolePorts::showMessage(const QString& text)
+{
+    writeLine(err_, asLines(text));
+    err_.flush();
+}
+
+void ConsolePorts::setProgress(double) {}
+
+void ConsolePorts::clearPreview() {}
+
+void ConsolePorts::addPreviewEntry(const QString& text)
+{
+    if (options_.printPreview)
+        writeLine(out_, LineEscaping::escape(text));
+}
+
+void ConsolePorts::setPointer(int value)
+{
+    pointer_ = value;
+}
+
+void ConsolePorts::showErrorReport(const cleaning::ErrorReport& report)
+{
+    writeLine(err_, asLines(report.message()));
+    err_.flush();
+}
+
+void ConsolePorts::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void ConsolePorts::printRecord(const QString& oldText, const std::optional<QString>& newText)
+{
+    QString line = LineEscaping::escape(oldText);
+    if (newText) {
+        line += u'\t';
+        line += LineEscaping::escape(*newText);
+    }
+    writeLine(out_, line);
+}
+
+QString ConsolePorts::asLines(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    return lines;
+}
+
+void ConsolePorts::writeLine(std::ostream& stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    stream.write(bytes.constData(), bytes.size());
+    stream.put('\n');
+}
+
+} // namespace ft::clean

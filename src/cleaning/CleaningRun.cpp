@@ -1,0 +1,384 @@
+#include "cleaning/CleaningRun.h"
+
+#include "cleaning/CleaningStatements.h"
+#include "cleaning/NumericAnswer.h"
+#include "cleaning/OperationCatalog.h"
+#include "cleaning/TrappedHandler.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/RecordSet.h"
+
+#include <QSet>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace ft::cleaning {
+
+namespace {
+
+constexpr int kServerSideCursor = 2;   // rows fetched as the record set moves on
+
+// A surrogate without its partner: what a cut through a pair leaves behind.
+bool hasLoneSurrogate(TextView text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+                ++i;
+                continue;
+            }
+            return true;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF)
+            return true;
+    }
+    return false;
+}
+
+QString toQString(TextView text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <class Body>
+std::exception_ptr attempt(Body&& body)
+{
+    try {
+        body();
+        return {};
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+bool isConnectionLost(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const db::ConnectionLost&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// One run: the steps in their order, with their statement numbers.
+class RunSteps {
+public:
+    RunSteps(RunPorts& ports, const RunRequest& request)
+        : ports_(ports)
+        , request_(request)
+        , handler_(HandlerTag{CleaningRun::kHandlerWindow, CleaningRun::kHandlerName}, ports.errors)
+        , statements_(request.table, request.field)
+    {
+    }
+
+    RunOutcome run();
+
+private:
+    enum class Next { RecordLoop, Refresh, Stop };
+
+    Next openAndAsk();
+    Next recordLoop();
+    void refreshPreview();
+    // A failure after which nothing more can be done: one report, no commit, default pointer.
+    void stop(StatementNumber number, const std::exception_ptr& failure);
+    void recordFailed(StatementNumber number, const std::exception_ptr& failure);
+    void reportOnce(StatementNumber number, const std::exception_ptr& failure);
+
+    RunPorts& ports_;
+    const RunRequest& request_;
+    TrappedHandler handler_;
+    CleaningStatements statements_;
+    RunOutcome outcome_;
+
+    std::unique_ptr<db::Connection> connection_;
+    std::unique_ptr<db::RecordSet> records_;
+    bool inTransaction_ = false;
+    int lastIndex_ = -1;
+    const Operation* operation_ = nullptr;
+    QStringList answers_;
+    std::optional<BoundTransform> transform_;
+    QSet<StatementNumber> reportedInLoop_;
+};
+
+RunOutcome RunSteps::run()
+{
+    handler_.step(100, [&] { connection_ = std::make_unique<db::Connection>(); });
+    handler_.step(102, [&] { records_ = std::make_unique<db::RecordSet>(); });
+    if (!connection_ || !records_) {
+        outcome_.failed = true;
+        return outcome_;
+    }
+
+    if (handler_.test(104, [&] { return request_.fieldListCount <= 0; })) {
+        handler_.step(680, [&] { ports_.messages.showMessage(CleaningRun::kSelectField); });
+        outcome_.failed = true;
+        return outcome_;
+    }
+
+    const Next next = openAndAsk();
+    if (next == Next::Stop)
+        return outcome_;
+    if (next == Next::RecordLoop && recordLoop() == Next::Stop)
+        return outcome_;
+
+    refreshPreview();
+
+    if (outcome_.recordsLeftUnchanged > 1) {
+        (void)attempt([&] {
+            ports_.messages.showMessage(CleaningRun::leftUnchangedMessage(outcome_.recordsLeftUnchanged));
+        });
+    }
+    if (handler_.failures() > 0)
+        outcome_.failed = true;
+    return outcome_;
+}
+
+RunSteps::Next RunSteps::openAndAsk()
+{
+    handler_.step(106, [&] { ports_.pointer.setPointer(PointerBusy); });
+    handler_.step(108, [&] { connection_->setCursorLocation(db::adUseClient); });
+    if (auto failure = attempt([&] { connection_->open(db::BuildConnectionString(request_.profile)); })) {
+        stop(110, failure);
+        return Next::Stop;
+    }
+    if (auto failure = attempt([&] {
+            records_->open(statements_.query(), *connection_, db::adOpenStatic, db::adLockOptimistic);
+        })) {
+        stop(112, failure);
+        return Next::Stop;
+    }
+    if (auto failure = attempt([&] { lastIndex_ = records_->recordCount() - 1; })) {
+        stop(120, failure);
+        return Next::Stop;
+    }
+    if (handler_.test(122, [&] { return records_->eof(); })) {
+        outcome_.loopCompleted = true;
+        return Next::Refresh;
+    }
+
+    // One test per name, in catalogue order, until one is equal.
+    for (const Operation& op : OperationCatalog::operations()) {
+        if (handler_.test(op.testNumber, [&] { return op.name == request_.operation; })) {
+            operation_ = &op;
+            break;
+        }
+    }
+    if (!operation_) {
+        outcome_.failed = true;
+        return Next::Refresh;
+    }
+
+    for (int q = 0; q < operation_->questions.size(); ++q) {
+        QString answer;
+        handler_.step(operation_->questionNumber(q),
+                      [&] { answer = ports_.questions.ask(operation_->questions[q]); });
+        answers_ << answer;
+    }
+    switch (operation_->check) {
+    case AnswerCheck::None:
+        break;
+    case AnswerCheck::FirstNotEmpty:
+        if (handler_.test(operation_->checkNumber(), [&] { return answers_.value(0).isEmpty(); })) {
+            outcome_.failed = true;
+            return Next::Refresh;
+        }
+        break;
+    case AnswerCheck::Numeric:
+        if (handler_.test(operation_->checkNumber(), [&] { return !NumericAnswer::isNumber(answers_.value(0)); })) {
+            handler_.step(operation_->mustEnterNumberNumber(),
+                          [&] { ports_.messages.showMessage(CleaningRun::kMustEnterNumber); });
+            outcome_.failed = true;
+            return Next::Refresh;
+        }
+        if (handler_.test(operation_->emptyCheckNumber(), [&] { return answers_.value(0).isEmpty(); })) {
+            outcome_.failed = true;
+            return Next::Refresh;
+        }
+        break;
+    }
+
+    // A count that does not fit, or one the transform refuses whatever the value, would fail on
+    // every record: report it once and write nothing.
+    if (!handler_.step(operation_->loopNumber(LoopStep::Compute), [&] { transform_ = operation_->bind(answers_); }))
+        return Next::Refresh;
+    return Next::RecordLoop;
+}
+
+RunSteps::Next RunSteps::recordLoop()
+{
+    const Operation& op = *operation_;
+    if (!request_.dryRun) {
+        if (auto failure = attempt([&] { connection_->beginTransaction(); })) {
+            stop(op.loopHead, failure);
+            return Next::Stop;
+        }
+        inTransaction_ = true;
+    }
+
+    const double recordTotal = static_cast<double>(lastIndex_) + 1.0;
+    for (int i = 0; i <= lastIndex_; ++i) {
+        ++outcome_.recordsVisited;
+
+        // Only a text computed for this record, from this record's value, is ever written.
+        db::FieldValue value;
+        std::optional<Text> newText;
+        if (auto failure = attempt([&] {
+                value = records_->value();
+                Text computed = (*transform_)(value.text);
+                if (hasLoneSurrogate(computed))
+                    throw std::runtime_error(CleaningRun::kSplitCharacter.toStdString());
+                newText = std::move(computed);
+            })) {
+            recordFailed(op.loopNumber(LoopStep::Compute), failure);
+        }
+
+        if (auto failure = attempt([&] {
+                ports_.progress.setProgress(static_cast<double>(i + 1) / recordTotal * 100.0);
+            })) {
+            reportOnce(op.loopNumber(LoopStep::Progress), failure);
+        }
+
+        if (request_.dryRun) {
+            if (auto failure = attempt([&] {
+                    if (ports_.dryRunRecord) {
+                        ports_.dryRunRecord(toQString(value.text),
+                                            newText ? std::optional<QString>(toQString(*newText)) : std::nullopt);
+                    }
+                })) {
+                reportOnce(op.loopNumber(LoopStep::Write), failure);
+            }
+        } else if (newText) {
+            if (auto failure = attempt([&] {
+                    const QString condition = records_->rowCondition();
+                    const QString& sql = statements_.write(
+                        QStringView(value.text.data(), static_cast<qsizetype>(value.text.size())),
+                        QStringView(newText->data(), static_cast<qsizetype>(newText->size())), condition);
+                    connection_->executeConfined(sql);
+                })) {
+                if (isConnectionLost(failure)) {
+                    stop(op.loopNumber(LoopStep::Write), failure);
+                    return Next::Stop;
+                }
+                recordFailed(op.loopNumber(LoopStep::Write), failure);
+            } else {
+                ++outcome_.recordsWritten;
+            }
+        }
+
+        if (auto failure = attempt([&] { records_->update(); }))
+            reportOnce(op.loopNumber(LoopStep::Update), failure);
+
+        // A record set that cannot move on would hand the next step this record's value again.
+        if (auto failure = attempt([&] { records_->moveNext(); })) {
+            stop(op.loopNumber(LoopStep::MoveNext), failure);
+            return Next::Stop;
+        }
+
+        if (auto failure = attempt([&] { ports_.events.repaintOnly(); }))
+            reportOnce(op.loopNumber(LoopStep::End), failure);
+    }
+
+    if (inTransaction_) {
+        if (auto failure = attempt([&] { connection_->commit(); })) {
+            stop(op.loopNumber(LoopStep::End), failure);
+            return Next::Stop;
+        }
+        inTransaction_ = false;
+        outcome_.committed = true;
+    }
+    outcome_.loopCompleted = true;
+    return Next::Refresh;
+}
+
+void RunSteps::refreshPreview()
+{
+    handler_.step(646, [&] { records_->close(); });
+    // The refresh shows 101 values at most: a server-side cursor fetches just those, where a
+    // client-side one would read the whole column (and its row identities) a second time.
+    (void)attempt([&] { connection_->setCursorLocation(kServerSideCursor); });
+    if (auto failure = attempt([&] {
+            records_->open(statements_.query(), *connection_, db::adOpenStatic, db::adLockOptimistic);
+        })) {
+        // Whatever the loop committed stays; there is just nothing to show.
+        stop(648, failure);
+        return;
+    }
+    handler_.step(650, [&] { ports_.preview.clearPreview(); });
+    handler_.step(652, [&] { ports_.pointer.setPointer(PointerBusy); });
+    int previewCount = 0;   // 654; the column read is column 0 (656)
+    handler_.step(658, [&] { ports_.events.processEvents(); });
+    for (;;) {
+        bool atEnd = true;
+        if (auto failure = attempt([&] { atEnd = records_->eof(); })) {
+            handler_.report(660, describeFailure(failure));
+            break;
+        }
+        if (atEnd)
+            break;
+        handler_.step(662, [&] { ports_.events.processEvents(); });
+        handler_.step(664, [&] { ports_.preview.addPreviewEntry(records_->value().toString()); });
+        if (auto failure = attempt([&] { records_->moveNext(); })) {
+            handler_.report(666, describeFailure(failure));
+            break;
+        }
+        ++previewCount;            // 668
+        if (previewCount > 100)    // 670: 101 entries at most
+            break;
+    }
+    handler_.step(672, [&] { records_->close(); });
+    handler_.step(674, [&] { ports_.pointer.setPointer(PointerDefault); });
+}
+
+void RunSteps::stop(StatementNumber number, const std::exception_ptr& failure)
+{
+    handler_.report(number, describeFailure(failure));
+    // A lost connection took its transaction with it; otherwise undo what the loop wrote.
+    if (inTransaction_ && !isConnectionLost(failure))
+        (void)attempt([&] { connection_->rollback(); });
+    inTransaction_ = false;
+    (void)attempt([&] { ports_.pointer.setPointer(PointerDefault); });
+    outcome_.failed = true;
+    outcome_.loopCompleted = false;
+}
+
+void RunSteps::recordFailed(StatementNumber number, const std::exception_ptr& failure)
+{
+    if (++outcome_.recordsLeftUnchanged == 1)
+        handler_.report(number, describeFailure(failure));
+}
+
+void RunSteps::reportOnce(StatementNumber number, const std::exception_ptr& failure)
+{
+    if (!reportedInLoop_.contains(number)) {
+        reportedInLoop_.insert(number);
+        handler_.report(number, describeFailure(failure));
+    }
+}
+
+} // namespace
+
+CleaningRun::CleaningRun(RunPorts ports)
+    : ports_(std::move(ports))
+{
+}
+
+QString CleaningRun::leftUnchangedMessage(int records)
+{
+    return QStringLiteral("%1 records were left unchanged: their new text could not be computed or the "
+                          "database did not accept it.")
+        .arg(records);
+}
+
+RunOutcome CleaningRun::run(const RunRequest& request)
+{
+    RunSteps steps(ports_, request);
+    return steps.run();
+}
+
+} // namespace ft::cleaning

@@ -1,0 +1,17 @@
+#include "ui/ListPreviewSink.h"
+
+#include "ui/ReportList.h"
+
+namespace ft::ui {
+
+void ListPreviewSink::clearPreview()
+{
+    list_.clearEntries();
+}
+
+void ListPreviewSink::addPreviewEntry(const QString& text)
+{
+    list_.addEntry(text);
+}
+
+} // namespace ft::ui

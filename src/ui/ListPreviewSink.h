@@ -1,0 +1,21 @@
+#pragma once
+// The preview list as the run and the field click fill it.
+
+#include "cleaning/RunInterfaces.h"
+
+namespace ft::ui {
+
+class ReportList;
+
+class ListPreviewSink : public cleaning::PreviewSink {
+public:
+    explicit ListPreviewSink(ReportList& list) : list_(list) {}
+
+    void clearPreview() override;
+    void addPreviewEntry(const QString& text) override;
+
+private:
+    ReportList& list_;
+};
+
+} // namespace ft::ui

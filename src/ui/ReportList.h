@@ -1,0 +1,51 @@
+#pragma once
+// A one-column list in report view: a header, entries, and one current entry once it holds any.
+// While its input is held, mouse clicks and keys on it are dropped, so a fill that lets events
+// through cannot be interrupted by a click that would change the current entry or start a second
+// fill into the same list.
+
+#include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+
+namespace ft::ui {
+
+class ReportList : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ReportList(QWidget* parent = nullptr);
+
+    // Removes any columns and adds the one column with its header text and width.
+    void setSingleColumn(const QString& header, int widthPixels);
+    QString headerText() const;
+
+    void clearEntries();
+    // Appends an entry; the first entry of an empty list becomes the current one.
+    void addEntry(const QString& text);
+    int entryCount() const { return topLevelItemCount(); }
+    QStringList entries() const;
+
+    bool hasCurrent() const { return currentItem() != nullptr; }
+    QString currentText() const;   // empty without a current entry
+    void setCurrentRow(int row);   // makes that entry current, as a click would (no signal)
+
+    void setInputHeld(bool held) { inputHeld_ = held; }
+    bool inputHeld() const { return inputHeld_; }
+
+signals:
+    // The user clicked an entry, or moved the current entry with the keyboard.
+    void clickedByUser();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool inputHeld_ = false;
+    bool pressedWhileHeld_ = false;
+};
+
+} // namespace ft::ui
