@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace ft::db {
 namespace {
@@ -79,6 +80,47 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
     if (db.driverName() != QLatin1String("QSQLITE") || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+void SqliteStatementFinalizer::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+QString SqliteErrorText(sqlite3* handle)
+{
+    QString text = QString::fromUtf8(sqlite3_errmsg(handle)).trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database reported a failure without a description.");
+    return text;
+}
+
+SqliteStatement PrepareSqlite(sqlite3* handle, const QString& sql, QString& error)
+{
+    const QByteArray text = sql.toUtf8();
+    if (text.size() >= (std::numeric_limits<int>::max)()) {
+        error = QStringLiteral("The statement is too long.");
+        return {};
+    }
+    sqlite3_stmt* compiled = nullptr;
+    const char* tail = nullptr;
+    // The length with the terminating zero spares SQLite a copy of the text.
+    const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()) + 1, &compiled, &tail);
+    SqliteStatement statement(compiled);
+    if (rc != SQLITE_OK) {
+        error = SqliteErrorText(handle);
+        return {};
+    }
+    if (!statement) {
+        error = QStringLiteral("There is no statement to run.");
+        return {};
+    }
+    const char* end = text.constData() + text.size();
+    if (tail && tail < end && !QString::fromUtf8(tail, end - tail).trimmed().isEmpty()) {
+        error = QStringLiteral("Unable to execute multiple statements at a time.");
+        return {};
+    }
+    return statement;
 }
 
 QString ErrorText(const QSqlError& error)
@@ -291,6 +333,7 @@ void Connection::open()
         switch (target.kind) {
         case ConnectionTarget::Kind::Sqlite:
             d->engine = Engine::Sqlite;
+            d->sqlite = SqliteHandle(d->db);
             break;
         case ConnectionTarget::Kind::Postgres:
             d->engine = Engine::Postgres;
@@ -312,8 +355,8 @@ void Connection::Impl::prepareSession()
     if (engine == Engine::Sqlite) {
         // SQLite reads a double-quoted name that matches no column as a text literal, so a
         // mistyped or vanished field would read as its own name on every row. Make it an error.
-        if (sqlite3* handle = SqliteHandle(db))
-            sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
+        if (sqlite)
+            sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
         // Opening an SQLite file succeeds for any file; reading its schema tells a database.
         const QString probe = QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE lower(name) = 'user_tables'");
         if (!q.exec(probe) || !q.next())
@@ -352,6 +395,7 @@ void Connection::close()
     QSqlDatabase::removeDatabase(d->name);
     d->open = false;
     d->inTransaction = false;
+    d->sqlite = nullptr;
 }
 
 std::unique_ptr<RecordSet> Connection::execute(const QString& sql)
@@ -367,25 +411,47 @@ std::unique_ptr<RecordSet> Connection::execute(const QString& sql)
     return set;
 }
 
+int Connection::Impl::executeSqlite(const QString& sql)
+{
+    QString text;
+    if (SqliteStatement statement = PrepareSqlite(sqlite, sql, text)) {
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(statement.get());
+        if (rc == SQLITE_DONE)
+            return sqlite3_stmt_readonly(statement.get()) ? 0 : sqlite3_changes(sqlite);
+        text = SqliteErrorText(sqlite);
+    }
+    // SQLite undoes a rejected statement alone, except on some failures (disk full, out of
+    // memory, ...) where it rolls back the whole transaction.
+    if (inTransaction) {
+        if (sqlite3_get_autocommit(sqlite)) {
+            inTransaction = false;
+            throw ConnectionLost(QStringLiteral("The transaction was rolled back: ") + text, sql);
+        }
+    } else if (!alive()) {
+        throw ConnectionLost(text, sql);
+    }
+    throw DbError(text, sql);
+}
+
 int Connection::executeConfined(const QString& sql)
 {
     d->requireOpen();
+    if (d->sqlite)
+        return d->executeSqlite(sql);
     QSqlQuery q = d->newQuery();
     if (d->execGuarded(q, sql))
         return q.numRowsAffected();
 
-    // The error's type is no guide (Qt's SQLite driver calls a rejected row a connection
-    // error), so the connection itself is asked.
+    // The error's type is no guide, so the connection itself is asked.
     const QString text = ErrorText(q.lastError());
     if (d->engine == Engine::Sqlite && d->inTransaction) {
-        // SQLite undoes a rejected statement alone, except on some failures (disk full, out of
-        // memory, ...) where it rolls back the whole transaction.
-        sqlite3* handle = SqliteHandle(d->db);
-        if (!handle || sqlite3_get_autocommit(handle)) {
-            d->inTransaction = false;
-            throw ConnectionLost(QStringLiteral("The transaction was rolled back: ") + text, sql);
-        }
-    } else if (!(d->engine == Engine::Postgres && d->inTransaction) && !d->alive()) {
+        // Without SQLite's own handle there is no telling whether the transaction survived.
+        d->inTransaction = false;
+        throw ConnectionLost(QStringLiteral("The transaction was rolled back: ") + text, sql);
+    }
+    if (!(d->engine == Engine::Postgres && d->inTransaction) && !d->alive()) {
         throw ConnectionLost(text, sql);
     }
     throw DbError(text, sql);
@@ -405,9 +471,8 @@ void Connection::commit()
 {
     d->requireOpen();
     const bool ok = d->db.commit();
-    if (d->engine == Engine::Sqlite) {
-        sqlite3* handle = SqliteHandle(d->db);
-        d->inTransaction = handle && !sqlite3_get_autocommit(handle);
+    if (d->sqlite) {
+        d->inTransaction = !sqlite3_get_autocommit(d->sqlite);
     } else {
         d->inTransaction = false;
     }

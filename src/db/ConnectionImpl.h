@@ -7,10 +7,12 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class QSqlQuery;
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ft::db {
 
@@ -24,6 +26,7 @@ struct Connection::Impl {
     bool open = false;
     Engine engine = Engine::Other;
     bool inTransaction = false;
+    sqlite3* sqlite = nullptr;   // the native handle while an SQLite connection is open
 
     // Record sets that still read rows through this connection; detached when it closes.
     std::vector<RecordSet*> streaming;
@@ -36,6 +39,8 @@ struct Connection::Impl {
     // Runs q; a failure inside a PostgreSQL transaction is undone back to before the statement,
     // so the transaction stays usable. Throws ConnectionLost when even that fails.
     bool execGuarded(QSqlQuery& q, const QString& sql);
+    // executeConfined on SQLite, straight through the native handle.
+    int executeSqlite(const QString& sql);
     // Does a trivial query still succeed?
     bool alive();
     // Table-list view and the like, right after opening.
@@ -52,5 +57,17 @@ QStringList FieldNames(const QSqlQuery& q);
 
 // The native handle of an SQLite connection, or null.
 sqlite3* SqliteHandle(const QSqlDatabase& db);
+
+struct SqliteStatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalizer>;
+
+// Compiles the one statement in sql. Null, with the reason in error, when it does not compile,
+// holds no statement, or is followed by a further statement.
+SqliteStatement PrepareSqlite(sqlite3* handle, const QString& sql, QString& error);
+
+// SQLite's description of the connection's last failure.
+QString SqliteErrorText(sqlite3* handle);
 
 } // namespace ft::db

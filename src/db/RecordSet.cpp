@@ -2,7 +2,10 @@
 
 #include "db/RecordSetImpl.h"
 
+#include <QLocale>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace ft::db {
 namespace {
@@ -81,6 +84,30 @@ bool parseCtid(const QString& text, std::int64_t& packed)
     return true;
 }
 
+// Field 0 of the statement's current row, as text exactly as Qt's driver would give it.
+void appendSqliteValue(CompactColumn& column, sqlite3_stmt* statement, sqlite3* handle, const QString& sql)
+{
+    switch (sqlite3_column_type(statement, 0)) {
+    case SQLITE_NULL:
+        column.appendNull();
+        return;
+    case SQLITE_FLOAT:
+        column.append(QString::number(sqlite3_column_double(statement, 0), 'g', QLocale::FloatingPointShortest));
+        return;
+    case SQLITE_BLOB:
+        column.append(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0)));
+        return;
+    default: {
+        // Integers and texts: SQLite's own text, already UTF-16.
+        const void* text = sqlite3_column_text16(statement, 0);
+        if (!text)
+            throw DbError(SqliteErrorText(handle), sql);
+        const auto length = std::size_t(sqlite3_column_bytes16(statement, 0)) / sizeof(char16_t);
+        column.append(std::u16string_view(static_cast<const char16_t*>(text), length));
+    }
+    }
+}
+
 } // namespace
 
 QString FieldValue::toString() const
@@ -106,6 +133,40 @@ void RecordSet::Impl::take(RecordSet& self, Connection::Impl& connection, QSqlQu
         atEnd = false;
     }
     open = true;
+}
+
+bool RecordSet::Impl::readSqlite(sqlite3* handle, const QString& readSql)
+{
+    QString error;
+    const SqliteStatement statement = PrepareSqlite(handle, readSql, error);
+    if (!statement)
+        throw DbError(error, sql);
+    sqlite3_stmt* s = statement.get();
+    const int columns = sqlite3_column_count(s);
+    int rc = SQLITE_ROW;
+    if (columns == 0) {
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE)
+            throw DbError(SqliteErrorText(handle), sql);
+        return false;   // a statement: carried out, nothing to read
+    }
+    for (int i = 0; i < columns; ++i)
+        names << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(s, i)));
+    clientSide = true;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        appendSqliteValue(values, s, handle, sql);
+        if (identity == Identity::SqliteRowid) {
+            if (sqlite3_column_type(s, 1) != SQLITE_INTEGER)
+                throw DbError(QStringLiteral("The database returned a record without a row identity."), sql);
+            rowNumbers.push_back(sqlite3_column_int64(s, 1));
+        }
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(SqliteErrorText(handle), sql);
+    row = 0;
+    open = true;
+    return true;
 }
 
 void RecordSet::Impl::fetchAll(QSqlQuery& q)
@@ -349,19 +410,24 @@ void RecordSet::open(const QString& sql, Connection& connection, int cursorType,
         }
     }
 
-    QSqlQuery q = c.newQuery();
-    if (!q.exec(readSql)) {
-        const QString text = ErrorText(q.lastError());
-        d->reset();
-        throw DbError(text, sql);
-    }
-    if (!q.isSelect()) {
-        d->reset();   // a statement: carried out, nothing to read
-        return;
-    }
     const Impl::Identity identity = d->identity;
     try {
-        d->take(*this, c, std::move(q), sql);
+        bool read = false;
+        if (c.sqlite && c.cursorLocation == adUseClient) {
+            // The whole result straight from SQLite into the column, without a value object per cell.
+            read = d->readSqlite(c.sqlite, readSql);
+        } else {
+            QSqlQuery q = c.newQuery();
+            if (!q.exec(readSql))
+                throw DbError(ErrorText(q.lastError()), sql);
+            read = q.isSelect();
+            if (read)
+                d->take(*this, c, std::move(q), sql);
+        }
+        if (!read) {
+            d->reset();   // a statement: carried out, nothing to read
+            return;
+        }
     } catch (...) {
         d->reset();
         throw;
@@ -452,14 +518,24 @@ QString RecordSet::rowCondition() const
     switch (d->identity) {
     case Impl::Identity::None:
         break;
-    case Impl::Identity::SqliteRowid:
-        return QStringLiteral(" WHERE %1 = %2").arg(d->identityColumn).arg(d->rowNumbers[r]);
+    case Impl::Identity::SqliteRowid: {
+        QString condition;
+        condition.reserve(40);
+        condition.append(u" WHERE ").append(d->identityColumn).append(u" = ").append(QString::number(d->rowNumbers[r]));
+        return condition;
+    }
     case Impl::Identity::PostgresCtid: {
-        const std::int64_t packed = d->rowNumbers[r];
-        return QStringLiteral(" WHERE tableoid = %1 AND ctid = '(%2,%3)'")
-            .arg(d->tableOids[r])
-            .arg(quint64(packed) >> 16)
-            .arg(quint64(packed) & 0xffffU);
+        const quint64 packed = quint64(d->rowNumbers[r]);
+        QString condition;
+        condition.reserve(64);
+        condition.append(u" WHERE tableoid = ")
+            .append(QString::number(d->tableOids[r]))
+            .append(u" AND ctid = '(")
+            .append(QString::number(packed >> 16))
+            .append(u',')
+            .append(QString::number(packed & 0xffffU))
+            .append(u")'");
+        return condition;
     }
     case Impl::Identity::OracleRowid:
         return QStringLiteral(" WHERE ROWID = ") + Connection::quoteText(FieldValue{false, d->rowTexts.text(r)}.toString());

@@ -42,6 +42,9 @@ struct RecordSet::Impl {
     // Takes over an executed query: client-side fetches everything now, otherwise streams.
     void take(RecordSet& self, Connection::Impl& connection, QSqlQuery&& executed, const QString& callerSql);
     void fetchAll(QSqlQuery& q);
+    // Client-side on SQLite: runs readSql through the native handle and reads every row. False
+    // when it was a statement with nothing to read.
+    bool readSqlite(sqlite3* handle, const QString& readSql);
     void advance() const;
     void ensurePositioned() const;
     void requireOpen() const;

@@ -14,95 +14,60 @@ namespace {
 mode_t fileMode(const QString& path)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-class UmaskScope {
-public:
-    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
-    ~UmaskScope() { ::umask(previous_); }
-
-private:
-    mode_t previous_;
+struct UmaskScope {
+    explicit UmaskScope(mode_t mask) : previous(::umask(mask)) {}
+    ~UmaskScope() { ::umask(previous); }
+    mode_t previous;
 };
 
-struct ModeCase {
-    const char* name;
-    bool fileExistsBefore;
-    mode_t modeBefore;   // when it exists
-    mode_t umask;
-};
-
-class SettingsFileMode : public ::testing::TestWithParam<ModeCase> {};
-
-// The file holds the password as typed: whatever the umask or an earlier file's mode, it ends up
-// readable by its owner alone, also at the very first write.
-TEST_P(SettingsFileMode, IsOwnerOnlyAfterEveryWrite)
+// The file holds the password as typed: whatever the umask or an earlier file's mode, it is
+// readable by its owner alone, from the very first write on.
+TEST(SettingsStore, FileIsOwnerOnlyAfterEveryWrite)
 {
-    const ModeCase& c = GetParam();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString path = home.path() + QStringLiteral("/Larkspan/Fieldtidy.conf");
-    UmaskScope mask(c.umask);
-    if (c.fileExistsBefore) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Fieldtidy]\nOracleUser=old\n");
-        file.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.modeBefore), 0);
+    struct Case { const char* name; mode_t before; mode_t umask; };   // before 0: no file yet
+    for (const Case& c : {Case{"first creation", 0, 022}, Case{"first creation, open umask", 0, 0},
+                          Case{"world-readable file", 0644, 022}, Case{"world-writable file", 0666, 0}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString path = home.path() + QStringLiteral("/Larkspan/Fieldtidy.conf");
+        UmaskScope mask(c.umask);
+        if (c.before) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("[Fieldtidy]\nOracleUser=old\n") > 0);
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+        }
+        SettingsStore store(path);
+        if (c.before) {
+            EXPECT_EQ(fileMode(path), mode_t(0600)) << "closed up when the store opens it";
+        }
+        store.write(SettingsStore::kPassword, QStringLiteral("s3cret"));
+        EXPECT_EQ(fileMode(path), mode_t(0600));
+        store.write(SettingsStore::kSid, QStringLiteral("ORCL"));
+        EXPECT_EQ(fileMode(path), mode_t(0600));
     }
-
-    SettingsStore store(path);
-    if (c.fileExistsBefore) {
-        EXPECT_EQ(fileMode(path), mode_t(0600)) << "an existing file is closed up when the store opens it";
-    }
-    store.write(SettingsStore::kPassword, QStringLiteral("s3cret"));
-    EXPECT_EQ(fileMode(path), mode_t(0600));
-    store.write(SettingsStore::kSid, QStringLiteral("ORCL"));
-    EXPECT_EQ(fileMode(path), mode_t(0600));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsFileMode,
-    ::testing::Values(ModeCase{"FirstCreation", false, 0, 022},
-                      ModeCase{"FirstCreationOpenUmask", false, 0, 0},
-                      ModeCase{"WorldReadableFile", true, 0644, 022},
-                      ModeCase{"WorldWritableFile", true, 0666, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// A write reaches the file at once and comes back exactly as written, whatever the characters.
 TEST(SettingsStore, WritesReachTheFileAtOnceAndComeBackVerbatim)
 {
-    const QString values[] = {
-        QStringLiteral(""),         QStringLiteral(" lead and trail "), QStringLiteral("a;b=c"),
-        QStringLiteral("#not a comment"), QStringLiteral("quote\"and'apostrophe"),
-        QStringLiteral("tab\there"), QStringLiteral("line\r\nbreak"), QStringLiteral("Zoë Ødegård 名前"),
-        QStringLiteral("back\\slash"), QStringLiteral("[Section]"),
-    };
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
     const QString path = home.path() + QStringLiteral("/Larkspan/Fieldtidy.conf");
     SettingsStore writer(path);
+    EXPECT_EQ(writer.read(SettingsStore::kShowAgain, QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(path)) << "reading creates no file";
     int copies = 0;
-    for (const QString& value : values) {
+    for (const QString& value : QStringList{"", " lead and trail ", "a;b=c", "#not a comment", "quote\"and'apostrophe",
+                                            "tab\there", "line\r\nbreak", "Zoë Ødegård 名前", "back\\slash", "[Section]"}) {
         writer.write(SettingsStore::kPassword, value);
         // A copy under a new name is read from disk, not from what this process already holds.
-        const QString copy = home.path() + QStringLiteral("/copy%1.conf").arg(++copies);
+        const QString copy = home.filePath(QStringLiteral("copy%1.conf").arg(++copies));
         ASSERT_TRUE(QFile::copy(path, copy));
-        SettingsStore reader(copy);
-        EXPECT_EQ(reader.read(SettingsStore::kPassword, QStringLiteral("absent")), value);
+        EXPECT_EQ(SettingsStore(copy).read(SettingsStore::kPassword, QStringLiteral("absent")), value);
     }
-}
-
-TEST(SettingsStore, AbsentKeyGivesTheDefault)
-{
-    QTemporaryDir home;
-    SettingsStore store(home.path() + QStringLiteral("/Fieldtidy.conf"));
-    EXPECT_EQ(store.read(SettingsStore::kSid), QString());
-    EXPECT_EQ(store.read(SettingsStore::kShowAgain, QStringLiteral("0")), QStringLiteral("0"));
-    EXPECT_FALSE(QFile::exists(store.filePath())) << "reading creates no file";
 }
 
 TEST(SettingsStore, DefaultFileFollowsXdgConfigHome)
@@ -111,10 +76,7 @@ TEST(SettingsStore, DefaultFileFollowsXdgConfigHome)
     const QByteArray before = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     const QString path = SettingsStore::defaultFilePath();
-    {
-        SettingsStore store;
-        store.write(SettingsStore::kUser, QStringLiteral("SCOTT"));
-    }
+    SettingsStore().write(SettingsStore::kUser, QStringLiteral("SCOTT"));
     if (before.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else
@@ -123,19 +85,16 @@ TEST(SettingsStore, DefaultFileFollowsXdgConfigHome)
     EXPECT_EQ(path, home.path() + QStringLiteral("/Larkspan/Fieldtidy.conf"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("[Fieldtidy]")));
-    EXPECT_TRUE(text.contains(QStringLiteral("OracleUser=SCOTT")));
+    EXPECT_TRUE(file.readAll().contains("[Fieldtidy]\nOracleUser=SCOTT\n"));
 }
 
 TEST(SettingsStore, UnwritableFileIsAFailureNotASilentLoss)
 {
     QTemporaryDir home;
-    const QString blocker = home.path() + QStringLiteral("/Larkspan");
-    QFile file(blocker);   // a plain file where the folder should be: no one can write below it
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    SettingsStore store(blocker + QStringLiteral("/Fieldtidy.conf"));
+    QFile blocker(home.filePath(QStringLiteral("Larkspan")));   // a plain file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore store(blocker.fileName() + QStringLiteral("/Fieldtidy.conf"));
     EXPECT_THROW(store.write(SettingsStore::kSid, QStringLiteral("X")), std::runtime_error);
 }
 

@@ -2,49 +2,31 @@
 // from the arguments.
 #include "CleanCommandHarness.h"
 
-#include <gtest/gtest.h>
-
 namespace ft::test {
 
-class CleanCommandPgTest : public EngineTest {};
-
-TEST_P(CleanCommandPgTest, PasswordFromFileStandardInputOrStore)
+TEST_P(CleanCommandTest, PasswordFromFileStandardInputOrStore)
 {
-    db().exec(R"(CREATE TABLE "T" ("id" integer, "F" varchar(50)))");
-    db().exec(R"(INSERT INTO "T" VALUES (1, ' a '))");
-    CommandHome home;
     const db::ConnectionProfile& profile = db().profile();
-    const QString good = home.writeFile("good", profile.password.toUtf8() + "\n");
-    const QString bad = home.writeFile("bad", "not-" + profile.password.toUtf8());
+    const QString good = writeFile("good", profile.password.toUtf8() + "\n");
+    const QString bad = writeFile("bad", "not-" + profile.password.toUtf8());
     const QStringList target{"--sid", profile.sid, "--user", profile.user, "--table=T", "--field=F"};
-
-    struct Case {
-        QStringList arguments;
-        std::string input;
-        int status;
-        QString after;
-    } cases[] = {
-        {target + QStringList{"--operation", operationName(3), "--password-file", good}, "", 0, "a "},
-        {target + QStringList{"--operation", operationName(4), "--password-file", bad}, "", 1, "a "},
+    const std::tuple<QStringList, QByteArray, int, QStringList> cases[] = {   // arguments, input, status, values after
+        {target + QStringList{"--operation", operationName(8), "--password-file", good}, "", 0, {"ab", "<null>", "x y"}},
+        {target + QStringList{"--operation", operationName(1), "--password-file", bad}, "", 1, {"ab", "<null>", "x y"}},
         {target + QStringList{"--operation", operationName(2), "--answer=_", "--password-file=-"},
-         profile.password.toStdString() + "\r\n", 0, "a_"},
+         profile.password.toUtf8() + "\r\n", 0, {"ab", "<null>", "x_y"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const CommandResult result = home.run(c.arguments, c.input);
-        EXPECT_EQ(result.status, c.status) << result.err.toStdString();
-        if (c.status == 1) {
-            EXPECT_TRUE(result.err.contains("at line 110\n")) << result.err.toStdString();
-        }
-        EXPECT_EQ(db().texts("T", "F"), QStringList{c.after});
+    for (const auto& [arguments, input, status, after] : cases) {
+        const CommandResult result = run(arguments, input);
+        EXPECT_EQ(result.status, status) << result.err.toStdString();
+        EXPECT_EQ(result.err.contains("at line 110\n"), status == 1) << result.err.toStdString();
+        EXPECT_EQ(values(), after);
     }
-
-    home.storeProfile(profile);
-    const CommandResult stored = home.run({"--table=T", "--field=F", "--operation", operationName(1)});
-    EXPECT_EQ(stored.status, 0) << stored.err.toStdString();
-    EXPECT_EQ(db().texts("T", "F"), QStringList{"a_"});
+    storeProfile(profile);
+    EXPECT_EQ(run({"--table=T", "--field=F", "--operation", operationName(11), "--answer=z"}).status, 0);
+    EXPECT_EQ(values(), QStringList({"zz", "<null>", "z_z"}));
 }
 
-FT_INSTANTIATE_POSTGRES_ENGINES(CleanCommandPgTest);
+FT_INSTANTIATE_POSTGRES_ENGINES(CleanCommandTest);
 
 } // namespace ft::test

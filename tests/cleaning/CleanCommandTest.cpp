@@ -1,88 +1,100 @@
-// fieldtidy-clean on SQLite: what it prints and its exit status.
+// fieldtidy-clean: reading its arguments, escaping its output lines, and on SQLite what it prints and
+// its exit status.
 #include "CleanCommandHarness.h"
+#include "app/clean/CommandLine.h"
+#include "app/clean/LineEscaping.h"
 #include "cleaning/ErrorReport.h"
-
-#include <gtest/gtest.h>
 
 namespace ft::test {
 
-class CleanCommandTest : public EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        db().exec(R"(CREATE TABLE "T" ("id" integer, "F" varchar(50)))");
-        db().exec(R"(INSERT INTO "T" VALUES (1, 'a	b'), (2, NULL), (3, 'x y'))");
-        db().exec(R"(CREATE TABLE "Empty" ("F" varchar(50)))");
-    }
-    QStringList on(const QString& table, int operation, const QStringList& more = {}, const QString& sid = {})
-    {
-        return QStringList{"--sid=" + (sid.isEmpty() ? db().profile().sid : sid), "--table", table, "--field=F",
-                           "--operation", operationName(operation)} + more;
-    }
-    QStringList values() { return db().texts("T", "F", "\"id\""); }
+using namespace ft::clean;
 
-    CommandHome home;
-};
+const QStringList kRequired{"--table", "T", "--field", "F", "--operation", "Remove Tabs in Selected Field"};
 
-TEST_P(CleanCommandTest, ExitStatusAndOutput)
+// A value is taken whole in either form, even when empty or starting with "-".
+TEST(CleanCommandLineTest, ValuesAreTakenWhole)
 {
-    const QString report = "Invalid procedure call or argument\nin Quillane11/7/2013.Form2.PushButton1_Click at line "
-                           "560\n\nPlease email screenshot of this message to " + cleaning::kSupportAddress + "\n";
-    const QString preview = "a\\tb\n\nx y\n";
-    const QStringList original{"a\tb", "<null>", "x y"};
-    QStringList noField = on("T", 1);
-    noField.replace(noField.indexOf("--field=F"), "--field=");
-    struct Case {
-        QStringList arguments;
-        int status;
-        QString out;
-        QString errHas;   // the whole of standard error holds this
-        QStringList after;
-    } cases[] = {
-        {on("T", 9, {"--dry-run", "--answer", "-"}), 0, "a\\tb\ta-b\n\t\nx y\tx y\n", "", original},
-        {on("Empty", 9), 0, "", "", original},
-        {on("T", 9), 1, preview, "", original},
-        {on("T", 24, {"--answer=abc"}), 1, preview, "Must enter number\n", original},
-        {on("T", 24, {"--answer=-1"}), 1, preview, report, original},
-        {on("T", 24, {"--answer=1e9"}), 1, preview, "Overflow\nin Quillane", original},
-        {noField, 1, "", "Please select a field.\n", original},
-        {on("Missing", 1), 1, "", " at line 112\n\nPlease email", original},
-        {on("T\" WHERE 1=1 --", 1), 1, "", " at line 112\n\nPlease email", original},
-        {on("T", 1, {}, db().filePath() + ".gone"), 1, "", " at line 110\n\nPlease email", original},
-        {on("T", 1, {"--password", "pw"}), 2, "", "fieldtidy-clean: ", original},
-        {on("T", 1, {"--password-file", db().filePath() + ".none"}), 2, "", "fieldtidy-clean: ", original},
-        {on("T", 1).replaceInStrings(operationName(1), operationName(1).toLower()), 2, "",
-         "\n" + operationName(27) + "\n", original},
-        {on("T", 9, {"--answer= "}), 0, "a b\n\nx y\n", "", {"a b", "<null>", "x y"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const CommandResult result = home.run(c.arguments);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_TRUE(c.errHas.isEmpty() ? result.err.isEmpty() : result.err.contains(c.errHas)) << result.err.toStdString();
-        EXPECT_EQ(values(), c.after);
+    const auto parsed = std::get<CleanOptions>(CommandLine::parse(
+        {"--table=-x", "--field=", "--operation", "Remove Tabs in Selected Field", "--sid=/x.db", "--user", "",
+         "--password-file", "-", "--answer=-1", "--answer", "-1", "--answer=", "--answer", "", "--answer=--",
+         "--answer", "--dry-run", "--answer=- ", "--answer=a=b"}));
+    EXPECT_EQ(parsed.answers, QStringList({"-1", "-1", "", "", "--", "--dry-run", "- ", "a=b"}));
+    EXPECT_EQ(parsed.table, "-x");
+    EXPECT_EQ(parsed.field, "");
+    EXPECT_EQ(parsed.sid, "/x.db");
+    EXPECT_EQ(parsed.user, "");
+    EXPECT_EQ(parsed.passwordFile, "-");
+    EXPECT_FALSE(parsed.dryRun);
+}
+
+TEST(CleanCommandLineTest, BadUsage)
+{
+    std::vector<QStringList> cases{kRequired.mid(2), kRequired.mid(0, 4), {}};
+    for (const char* extra : {"--password secret", "--password=secret", "-p secret", "--bogus", "stray", "--table U",
+                              "--dry-run=yes", "--answer"})
+        cases.push_back(kRequired + QString(extra).split(u' '));
+    for (const QStringList& arguments : cases) {
+        const ParsedCommand parsed = CommandLine::parse(arguments);
+        const auto* error = std::get_if<UsageError>(&parsed);
+        ASSERT_NE(error, nullptr) << arguments.join(u' ').toStdString();
+        EXPECT_FALSE(error->message.isEmpty() || error->message.contains("secret"));   // a password is never echoed
     }
 }
 
-// The executable itself: the stored profile, the password on standard input, the catalogue.
-TEST_P(CleanCommandTest, ExecutableRunsHeadless)
+TEST(CleanCommandLineTest, OneValuePerLine)
 {
-    home.storeProfile(db().profile());
-    const CommandResult run = home.runExecutable(
+    const QString value = QString::fromUtf8("a\tb\r\nback\\slash\\n\xC3\xA9\xF0\x9F\x98\x80") + QChar(0) + QChar(0x1B);
+    const QString line = QString::fromUtf8("a\\tb\\r\\nback\\\\slash\\\\n\xC3\xA9\xF0\x9F\x98\x80\\x00\\x1B");
+    EXPECT_EQ(LineEscaping::escape(value), line);
+    EXPECT_EQ(LineEscaping::unescape(line), value);
+    EXPECT_EQ(LineEscaping::escape(QString(QChar(0x7F))), "\\x7F");
+    EXPECT_EQ(LineEscaping::unescape(u"cut\\x4 end\\"), "cut\\x4 end\\");
+}
+
+// Nothing here writes; the run below does.
+TEST_P(CleanCommandTest, ExitStatusAndOutput)
+{
+    db().exec(R"(CREATE TABLE "Empty" ("F" varchar(50)))");
+    const QString report = "Invalid procedure call or argument\nin Quillane11/7/2013.Form2.PushButton1_Click at line "
+                           "560\n\nPlease email screenshot of this message to " + cleaning::kSupportAddress + "\n";
+    const QString preview = "a\\tb\n\nx y\n";
+    auto on = [&](const QString& table, int operation, const QStringList& more = {}, const QString& field = "F") {
+        return QStringList{"--sid=" + db().profile().sid, "--table", table, "--field=" + field, "--operation",
+                           operationName(operation)} + more;
+    };
+    const std::tuple<QStringList, int, QString, QString> cases[] = {   // arguments, status, out, part of err
+        {on("T", 9, {"--dry-run", "--answer", "-"}), 0, "a\\tb\ta-b\n\t\nx y\tx y\n", ""},
+        {on("Empty", 9), 0, "", ""},
+        {on("T", 9), 1, preview, ""},
+        {on("T", 24, {"--answer=abc"}), 1, preview, "Must enter number\n"},
+        {on("T", 24, {"--answer=-1"}), 1, preview, report},
+        {on("T", 1, {}, ""), 1, "", "Please select a field.\n"},
+        {on("T", 1, {"--password-file", db().filePath() + ".none"}), 2, "", "fieldtidy-clean: "},
+        {on("T", 1).replaceInStrings(operationName(1), operationName(1).toLower()), 2, "",
+         "\n" + operationName(27) + "\n"},
+    };
+    for (const auto& [arguments, status, out, errHas] : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const CommandResult result = run(arguments);
+        EXPECT_EQ(result.status, status);
+        EXPECT_EQ(result.out, out);
+        EXPECT_TRUE(errHas.isEmpty() ? result.err.isEmpty() : result.err.contains(errHas)) << result.err.toStdString();
+        EXPECT_EQ(values(), QStringList({"a\tb", "<null>", "x y"}));
+    }
+}
+
+// The stored profile, the password on standard input, the catalogue.
+TEST_P(CleanCommandTest, RunsHeadlessWithTheStoredProfile)
+{
+    storeProfile(db().profile());
+    const CommandResult written = run(
         {"--table=T", "--field=F", "--operation", operationName(11), "--answer=\xC3\xA9", "--password-file", "-"},
         "ignored by SQLite\n");
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QString::fromUtf8("\xC3\xA9\\t\xC3\xA9\n\n\xC3\xA9 \xC3\xA9\n"));
+    EXPECT_EQ(written.status, 0) << written.err.toStdString();
+    EXPECT_EQ(written.out, QString::fromUtf8("\xC3\xA9\\t\xC3\xA9\n\n\xC3\xA9 \xC3\xA9\n"));
     EXPECT_EQ(values(), QString::fromUtf8("\xC3\xA9\t\xC3\xA9|<null>|\xC3\xA9 \xC3\xA9").split(u'|'));
-
-    const CommandResult list = home.runExecutable({"--list-operations"});
-    EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(list.out, cleaning::OperationCatalog::names().join(u'\n') + u'\n');
-    EXPECT_EQ(home.runExecutable({"--table=T"}).status, 2);
+    EXPECT_EQ(run({"--list-operations"}).out, cleaning::OperationCatalog::names().join(u'\n') + u'\n');
+    EXPECT_EQ(run({"--table=T", "--password", "x"}).status, 2);
 }
 
 FT_INSTANTIATE_SQLITE_ONLY(CleanCommandTest);

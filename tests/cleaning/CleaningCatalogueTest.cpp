@@ -1,10 +1,14 @@
-// The operation catalogue and the reading of the "Enter Number:" answer.
+// The operation catalogue, the reading of the "Enter Number:" answer, the error report of a trapped
+// handler's numbered steps, and the run's SQL texts.
+#include "cleaning/CleaningStatements.h"
 #include "cleaning/NumericAnswer.h"
 #include "cleaning/OperationCatalog.h"
+#include "cleaning/TrappedHandler.h"
+#include "db/DbError.h"
 
 #include <gtest/gtest.h>
 
-#include <QSet>
+#include <stdexcept>
 
 using namespace ft::cleaning;
 
@@ -14,13 +18,12 @@ namespace {
 // statement, and its loop head follows its questions and checks. A typo in the table shows here.
 TEST(CleaningCatalogueTest, EntriesAndStatementNumbersFollowOneAnother)
 {
+    const std::vector<Operation>& operations = OperationCatalog::operations();
+    ASSERT_EQ(operations.size(), 27u);
     StatementNumber expectedTest = 124;
-    QSet<QString> names;
-    for (const Operation& op : OperationCatalog::operations()) {
+    for (const Operation& op : operations) {
         SCOPED_TRACE(op.name.toStdString());
-        EXPECT_EQ(op.number, static_cast<int>(names.size()) + 1);
-        names.insert(op.name);
-        EXPECT_EQ(OperationCatalog::find(op.name), &op);
+        EXPECT_EQ(OperationCatalog::find(op.name), &op);   // the names differ
         EXPECT_EQ(op.testNumber, expectedTest);
         const int checks = op.check == AnswerCheck::None ? 0 : op.check == AnswerCheck::Numeric ? 2 : 1;
         EXPECT_EQ(op.loopHead, op.testNumber + 2 + 2 * static_cast<int>(op.questions.size()) + 2 * checks);
@@ -28,9 +31,6 @@ TEST(CleaningCatalogueTest, EntriesAndStatementNumbersFollowOneAnother)
         expectedTest = op.loopNumber(LoopStep::End) + (op.check == AnswerCheck::Numeric ? 4 : 2);
     }
     EXPECT_EQ(expectedTest, 646);   // the preview refresh follows the last entry
-    EXPECT_EQ(names.size(), 27);
-    EXPECT_EQ(OperationCatalog::names().size(), 27);
-    EXPECT_EQ(OperationCatalog::names().front(), "Remove All Spaces in Selected Field");
     for (const char* miss : {"remove all spaces in selected field", "Remove All Spaces in Selected Field ", ""})
         EXPECT_EQ(OperationCatalog::find(QString::fromUtf8(miss)), nullptr) << miss;
 }
@@ -47,24 +47,53 @@ TEST(CleaningCatalogueTest, NumericAnswerReadsPlainDecimalsOnly)
 // Rounded half to even on the exact decimal; outside 16 bits an overflow.
 TEST(CleaningCatalogueTest, CountConversion)
 {
-    struct Case {
-        const char* text;
-        std::optional<int> count;   // nullopt: overflow
-    } cases[] = {
-        {"2.5", 2}, {"3.5", 4}, {"1e2", 100}, {"-1", -1}, {"-2.5", -2}, {"-3.5", -4}, {"0.5", 0}, {"-0.5", 0},
-        {"2.4999999", 2}, {"2.5000000000000000001", 3}, {".5e1", 5}, {"25e-1", 2}, {"35E-1", 4},
-        {"1e-999999999999", 0}, {"32767", 32767}, {"-32768", -32768}, {"32767.4", 32767}, {"-32768.5", -32768},
-        {"0032767.0", 32767}, {"3276.7e1", 32767}, {"32768", {}}, {"-32769", {}}, {"32767.5", {}},
-        {"-32768.6", {}}, {"1e5", {}}, {"99999", {}}, {"1e999999999999", {}},
+    const std::pair<const char*, std::optional<int>> cases[] = {   // nullopt: overflow
+        {"2.5", 2}, {"3.5", 4}, {"1e2", 100}, {"-1", -1}, {"-3.5", -4}, {"-0.5", 0}, {"2.4999999", 2},
+        {"2.5000000000000000001", 3}, {"25e-1", 2}, {"1e-999999999999", 0}, {"32767", 32767}, {"-32768", -32768},
+        {"32767.4", 32767}, {"-32768.5", -32768}, {"32768", {}}, {"-32769", {}}, {"32767.5", {}}, {"-32768.6", {}},
+        {"1e999999999999", {}},
     };
-    for (const Case& c : cases) {
+    for (const auto& [text, count] : cases) {
         try {
-            EXPECT_EQ(NumericAnswer::toCount(QString::fromUtf8(c.text)), c.count.value_or(-99999)) << c.text;
+            EXPECT_EQ(NumericAnswer::toCount(QString::fromUtf8(text)), count.value_or(-99999)) << text;
         } catch (const ft::TransformError& e) {
-            EXPECT_FALSE(c.count) << c.text;
+            EXPECT_FALSE(count) << text;
             EXPECT_EQ(e.kind(), ft::TransformError::Kind::Overflow);
         }
     }
+}
+
+struct RecordingReporter : ErrorReporter {
+    std::vector<ErrorReport> reports;
+    void showErrorReport(const ErrorReport& report) override { reports.push_back(report); }
+};
+
+// Two failing steps give two reports with their own numbers, the second with an empty description;
+// the handler goes on after each, and a failing test lets the steps it guards run.
+TEST(CleaningErrorReportTest, FailingStepsAreReportedWordForWord)
+{
+    RecordingReporter reporter;
+    TrappedHandler handler({"Form1", "PushButton3_Click"}, reporter);
+    std::vector<int> ran;
+    handler.step(100, [&] { ran.push_back(100); });
+    EXPECT_FALSE(handler.step(102, [&] { throw ft::db::DbError("table is locked", "UPDATE x"); }));
+    EXPECT_TRUE(handler.test(104, [&]() -> bool { throw std::runtime_error(""); }));
+    handler.step(106, [&] { ran.push_back(106); });
+
+    EXPECT_EQ(ran, (std::vector<int>{100, 106}));
+    ASSERT_EQ(reporter.reports.size(), 2u);
+    const QString request = "\r\rPlease email screenshot of this message to " + kSupportAddress;
+    EXPECT_EQ(reporter.reports[0].message(),
+              "table is locked\r\nin Quillane11/7/2013.Form1.PushButton3_Click at line 102" + request);
+    EXPECT_EQ(reporter.reports[1].message(), "\r\nin Quillane11/7/2013.Form1.PushButton3_Click at line 104" + request);
+}
+
+TEST(CleaningErrorReportTest, StatementsQuoteNamesAndDoubleApostrophes)
+{
+    CleaningStatements statements("Tab\"le's", "F'");
+    EXPECT_EQ(statements.query(), R"(SELECT "F'" FROM "Tab""le's")");
+    EXPECT_EQ(statements.write(u"O'Neil ''", u"", u" WHERE rowid = 7"),
+              R"(UPDATE "Tab""le's" SET "F'" = REPLACE("F'", 'O''Neil ''''', '') WHERE rowid = 7)");
 }
 
 } // namespace

@@ -51,18 +51,12 @@ QString uniqueConnectionName(const char* kind)
 
 QString findOdbcDriver(const QString& file)
 {
-    const QStringList dirs = {QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc"), QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc"),
-                              QStringLiteral("/usr/lib/odbc"), QStringLiteral("/usr/lib64"), QStringLiteral("/usr/local/lib"),
-                              QStringLiteral("/usr/lib")};
+    QStringList dirs = {QStringLiteral("/usr/lib/odbc"), QStringLiteral("/usr/lib64"), QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/lib")};
+    for (const QString& arch : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        dirs.prepend(QStringLiteral("/usr/lib/%1/odbc").arg(arch));   // /usr/lib/x86_64-linux-gnu/odbc and the like
     for (const QString& dir : dirs) {
         if (QFileInfo::exists(dir + QLatin1Char('/') + file))
             return dir + QLatin1Char('/') + file;
-    }
-    const QDir lib(QStringLiteral("/usr/lib"));
-    for (const QString& sub : lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString candidate = lib.filePath(sub + QStringLiteral("/odbc/") + file);
-        if (QFileInfo::exists(candidate))
-            return candidate;
     }
     return file;   // let the driver manager search for it
 }
@@ -79,12 +73,8 @@ void run(QSqlDatabase& db, const QString& sql)
 
 std::string EngineName(TestEngine engine)
 {
-    switch (engine) {
-    case TestEngine::Sqlite: return "Sqlite";
-    case TestEngine::PostgresQt: return "PostgresQt";
-    case TestEngine::PostgresOdbc: return "PostgresOdbc";
-    }
-    return "Unknown";
+    static const char* const names[] = {"Sqlite", "PostgresQt", "PostgresOdbc"};
+    return names[static_cast<int>(engine)];
 }
 
 bool IsPostgres(TestEngine engine)
@@ -333,21 +323,14 @@ const QString& TestDatabase::filePath() const
     return d->filePath;
 }
 
-namespace {
-void skipOrFailWithoutServer()
-{
-    if (ciRun()) {
-        FAIL() << "CI=true but the PostgreSQL test server is not configured (PGHOST/PGPORT/PGUSER)";
-    }
-    GTEST_SKIP() << "PostgreSQL test server not configured (PGHOST/PGPORT/PGUSER); scripts/test starts one";
-}
-} // namespace
-
 bool RequireEngine(TestEngine engine)
 {
     if (!IsPostgres(engine) || PostgresConfigured())
         return true;
-    skipOrFailWithoutServer();
+    if (ciRun())
+        [] { FAIL() << "CI=true but the PostgreSQL test server is not configured (PGHOST/PGPORT/PGUSER)"; }();
+    else
+        [] { GTEST_SKIP() << "PostgreSQL test server not configured (PGHOST/PGPORT/PGUSER); scripts/test starts one"; }();
     return false;
 }
 

@@ -5,28 +5,6 @@
 
 using namespace ft;
 
-namespace {
-
-// Straightforward left-to-right replacement, compared position by position.
-Text replaceAllByComparison(TextView value, TextView find, TextView replacement)
-{
-    if (find.empty())
-        return Text(value);
-    Text result;
-    std::size_t i = 0;
-    while (i < value.size()) {
-        if (value.substr(i, find.size()) == find) {
-            result.append(replacement);
-            i += find.size();
-        } else {
-            result.push_back(value[i++]);
-        }
-    }
-    return result;
-}
-
-} // namespace
-
 TEST(TextSearch, FindsFirstOccurrenceFromOffset)
 {
     const TextSearch search(u"abab");
@@ -38,23 +16,25 @@ TEST(TextSearch, FindsFirstOccurrenceFromOffset)
     EXPECT_EQ(TextSearch(u"c").findIn(u"abc", 5), TextSearch::npos);
 }
 
-// Repetitive patterns over a two-letter alphabet exercise every fallback of the search.
+// Repetitive patterns over a two-letter alphabet exercise every fallback of the search; the
+// reference compares position by position, left to right.
 TEST(TextSearch, ReplaceAllMatchesDirectComparison)
 {
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> letter(0, 1);
-    std::uniform_int_distribution<int> valueLength(0, 30);
-    std::uniform_int_distribution<int> findLength(1, 5);
-    auto make = [&](int n) {
+    auto make = [&](unsigned n) {
         Text t;
         while (n-- > 0)
-            t.push_back(letter(random) ? u'a' : u'b');
+            t.push_back(random() % 2 ? u'a' : u'b');
         return t;
     };
     for (int round = 0; round < 20000; ++round) {
-        const Text value = make(valueLength(random));
-        const Text find = make(findLength(random));
-        ASSERT_EQ(ReplaceAll(value, find, u"<a>"), replaceAllByComparison(value, find, u"<a>"))
-            << ft::test::show(value) << " / " << ft::test::show(find);
+        const Text value = make(random() % 31), find = make(1 + random() % 5);
+        Text expected;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const bool found = value.compare(i, find.size(), find) == 0;
+            expected += found ? Text(u"<a>") : Text(1, value[i]);
+            i += found ? find.size() - 1 : 0;
+        }
+        ASSERT_EQ(ReplaceAll(value, find, u"<a>"), expected) << ft::test::show(value) << " / " << ft::test::show(find);
     }
 }

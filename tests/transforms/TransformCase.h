@@ -1,12 +1,11 @@
 #pragma once
-// Table rows for the text transforms: a transform bound to its parameters,
-// a value and the expected text, checked in a loop with a readable trace.
+// Table rows for the text transforms: a transform bound to its arguments, a value and the expected
+// text, checked in a loop with a readable trace.
 
 #include "transforms/Transforms.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -16,19 +15,11 @@ namespace ft::test {
 
 using Apply = std::function<Text(TextView)>;
 
-inline Apply with(Text (*f)(TextView, TextView), TextView a)
+// The transform with the arguments after the value filled in.
+template <typename... P, typename... A>
+Apply with(Text (*f)(TextView, P...), A... args)
 {
-    return [=](TextView v) { return f(v, a); };
-}
-
-inline Apply with(Text (*f)(TextView, TextView, TextView), TextView a, TextView b)
-{
-    return [=](TextView v) { return f(v, a, b); };
-}
-
-inline Apply with(Text (*f)(TextView, std::int16_t), std::int16_t x)
-{
-    return [=](TextView v) { return f(v, x); };
+    return [=](TextView v) { return f(v, P(args)...); };
 }
 
 // ASCII as is (space shown as '·'), everything else as \uXXXX.
@@ -36,32 +27,21 @@ inline std::string show(TextView text)
 {
     std::string out;
     for (char16_t c : text) {
-        if (c == u' ') {
-            out += "\xC2\xB7";
-        } else if (c >= 0x21 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
-            out += buf;
-        }
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+        out += c == u' ' ? "\xC2\xB7" : c > 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : buf;
     }
     return out;
 }
 
-struct TransformCase {
-    const char* what;
-    Apply apply;
-    Text value;
-    Text expected;
-};
+struct TransformCase { const char* what; Apply apply; Text value, expected; };
 
 inline void expectAll(const std::vector<TransformCase>& cases)
 {
     for (const TransformCase& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + " on \"" + show(c.value) + "\"");
         const Text actual = c.apply(c.value);
-        EXPECT_EQ(actual, c.expected) << "got \"" << show(actual) << "\", expected \"" << show(c.expected) << '"';
+        EXPECT_EQ(actual, c.expected) << c.what << " on \"" << show(c.value) << "\" gave \"" << show(actual)
+                                      << "\", expected \"" << show(c.expected) << '"';
     }
 }
 

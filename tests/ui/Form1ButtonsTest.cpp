@@ -11,114 +11,57 @@ using cleaning::PointerDefault;
 const QString kSidHelp = QStringLiteral(
     "This software works with Oracle 9i or higher.\r\r"
     "The SID is used to identify a particular database. The SID is usually defined in the TNSNAMES.ORA file. "
-    "The TNSNAMES.ORA file found in my Oracle 9i folder looks like:"
-    "\r\n\r\n"
-    "KQDB =\r\n"
-    " (DESCRIPTION =\r\n"
-    "   (ADDRESS_LIST =\r\n"
-    "     (ADDRESS = (PROTOCOL = TCP)(HOST = 192.0.2.10)(PORT = 1521))\r\n"
-    "   )\r\n"
-    "   (CONNECT_DATA =\r\n"
-    "     (SID = KQDB)\r\n"
-    "   )\r\n"
-    " )"
-    "\r\n\r\n"
+    "The TNSNAMES.ORA file found in my Oracle 9i folder looks like:\r\n\r\n"
+    "KQDB =\r\n (DESCRIPTION =\r\n   (ADDRESS_LIST =\r\n     (ADDRESS = (PROTOCOL = TCP)(HOST = 192.0.2.10)(PORT = 1521))\r\n"
+    "   )\r\n   (CONNECT_DATA =\r\n     (SID = KQDB)\r\n   )\r\n )\r\n\r\n"
     "Therefore, my SID would be KQDB");
 
 const QString kClobNotice = QStringLiteral("This software does not support the CLOB and NLOB data type in Oracle.");
 
-TEST(Form1Help, ExactTexts)
-{
-    struct Case { const char* button; void (ui::Form1::*click)(); QStringList messages; };
-    const Case cases[] = {
-        {"?", &ui::Form1::PushButton1_Click, {kSidHelp}},
-        {"Help", &ui::Form1::PushButton6_Click, {kSidHelp, kClobNotice}},
-    };
-    for (const Case& c : cases) {
-        Form1Harness h;
-        (h.form().*c.click)();
-        EXPECT_EQ(h.dialogs.messages, c.messages) << c.button;
-        EXPECT_TRUE(h.dialogs.reports.empty()) << c.button;
-    }
-}
-
-TEST(Form1Help, TheButtonsAreWiredToTheirHandlers)
+TEST(Form1Help, QuestionMarkAndHelpShowTheExactTexts)
 {
     Form1Harness h;
     h.form().PushButton1->click();
+    EXPECT_EQ(h.dialogs.messages, QStringList{kSidHelp});
     h.form().PushButton6->click();
     EXPECT_EQ(h.dialogs.messages, (QStringList{kSidHelp, kSidHelp, kClobNotice}));
+    EXPECT_TRUE(h.dialogs.reports.empty());
 }
 
-struct TestConnectionCase {
-    const char* name;
-    bool goodDatabase;
-    QString message;
-};
-
+// Each press tests the fields as they stand, with the busy pointer up until the answer shows.
 TEST(Form1TestConnection, SaysWhetherItWorkedWithTheBusyPointerUpMeanwhile)
-{
-    const TestConnectionCase cases[] = {
-        {"a database that opens", true, QStringLiteral("Connection successful.")},
-        {"a file that is not there", false, QStringLiteral("Could not connect. Please check with your administrator.")},
-    };
-    for (const TestConnectionCase& c : cases) {
-        Form1Harness h;
-        ui::Form1& f = h.form();
-        const QString sid = c.goodDatabase
-            ? MakeSqliteFile(h.path(QStringLiteral("t.db")), {QStringLiteral("CREATE TABLE T (F varchar(5))")})
-            : h.path(QStringLiteral("missing.db"));
-        f.Text1->setText(sid);
-        QList<int> pointerWhileShown;
-        h.dialogs.onMessage = [&](const QString&) { pointerWhileShown.append(f.pointer().pointer()); };
-
-        f.PushButton5->click();
-        EXPECT_EQ(h.dialogs.messages, QStringList{c.message}) << c.name;
-        EXPECT_EQ(pointerWhileShown, QList<int>{PointerBusy}) << c.name;
-        EXPECT_EQ(f.pointer().pointer(), PointerDefault) << c.name;
-        EXPECT_TRUE(h.dialogs.reports.empty()) << c.name << ": only a missing connection object is reported";
-        EXPECT_FALSE(f.form2().isVisible()) << c.name;
-    }
-}
-
-TEST(Form1TestConnection, UsesTheFieldsAsTheyStandNow)
 {
     Form1Harness h;
     ui::Form1& f = h.form();
-    f.Text1->setText(MakeSqliteFile(h.path(QStringLiteral("t.db")), {QStringLiteral("CREATE TABLE T (F int)")}));
-    f.PushButton5_Click();
-    f.Text1->setText(h.path(QStringLiteral("other.db")));
-    f.PushButton5_Click();
+    QList<int> pointerWhileShown;
+    h.dialogs.onMessage = [&](const QString&) { pointerWhileShown.append(f.pointer().pointer()); };
+    f.Text1->setText(h.database());
+    f.PushButton5->click();
+    f.Text1->setText(h.path(QStringLiteral("missing.db")));
+    f.PushButton5->click();
     EXPECT_EQ(h.dialogs.messages, (QStringList{QStringLiteral("Connection successful."),
                                                QStringLiteral("Could not connect. Please check with your administrator.")}));
+    EXPECT_EQ(pointerWhileShown, (QList<int>{PointerBusy, PointerBusy}));
+    EXPECT_EQ(f.pointer().pointer(), PointerDefault);
+    EXPECT_TRUE(h.dialogs.reports.empty()) << "only a missing connection object is reported";
+    EXPECT_FALSE(f.form2().isVisible());
 }
 
-TEST(Form1Next, ABadProfileLeavesTheWindowOpenAndSilent)
+TEST(Form1Next, OnlyAProfileThatConnectsHandsOverToTheMainWindow)
 {
-    const QString sids[] = {QString(), QStringLiteral("NOSUCHSID"), QStringLiteral("/nonexistent/file.db")};
-    for (const QString& sid : sids) {
+    const QString good = QStringLiteral("<good>");
+    for (const QString& sid : {QString(), QStringLiteral("NOSUCHSID"), QStringLiteral("/nonexistent/file.db"), good}) {
+        SCOPED_TRACE(sid.toStdString());
         Form1Harness h;
         ui::Form1& f = h.start();
-        f.Text1->setText(sid);
+        f.Text1->setText(sid == good ? h.database() : sid);
         f.PushButton3->click();
-        EXPECT_TRUE(f.isVisible()) << sid.toStdString();
-        EXPECT_FALSE(f.form2().isVisible()) << sid.toStdString();
-        EXPECT_TRUE(h.dialogs.messages.isEmpty()) << sid.toStdString();
-        EXPECT_TRUE(h.dialogs.reports.empty()) << sid.toStdString();
+        EXPECT_EQ(f.form2().isVisible(), sid == good);
+        EXPECT_EQ(f.isVisible(), sid != good);
+        EXPECT_TRUE(h.dialogs.messages.isEmpty());
+        EXPECT_TRUE(h.dialogs.reports.empty());
+        EXPECT_EQ(h.endCalls, 0) << "hiding the connection window does not end the application";
     }
-}
-
-TEST(Form1Next, AGoodProfileShowsTheMainWindowAndHidesThisOne)
-{
-    Form1Harness h;
-    ui::Form1& f = h.start();
-    f.Text1->setText(MakeSqliteFile(h.path(QStringLiteral("t.db")), {QStringLiteral("CREATE TABLE T (F int)")}));
-    f.PushButton3->click();
-    EXPECT_TRUE(f.form2().isVisible());
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(h.dialogs.messages.isEmpty());
-    EXPECT_TRUE(h.dialogs.reports.empty());
-    EXPECT_EQ(h.endCalls, 0) << "hiding the connection window does not end the application";
 }
 
 // The main window's load fails: both of its runs are reported under "Next >" with their steps, and
@@ -127,8 +70,7 @@ TEST(Form1Next, AFailingMainWindowLoadIsReportedWithItsStep)
 {
     Form1Harness h;
     ui::Form1& f = h.start();
-    f.Text1->setText(MakeSqliteFile(h.path(QStringLiteral("broken.db")),
-                                    {QStringLiteral("CREATE TABLE user_tables (something_else int)")}));
+    f.Text1->setText(h.database(QStringLiteral("broken.db"), {QStringLiteral("CREATE TABLE user_tables (something_else int)")}));
     f.PushButton3_Click();
     QList<int> steps;
     for (const cleaning::ErrorReport& r : h.dialogs.reports) {

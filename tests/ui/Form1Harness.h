@@ -13,88 +13,62 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFocusEvent>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
-
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
-#include <stdexcept>
 
 namespace ft::test {
 
-// An SQLite database file made with Qt's own driver, apart from the code under test.
-inline QString MakeSqliteFile(const QString& path, const QStringList& statements)
-{
-    static int serial = 0;
-    const QString name = QStringLiteral("form1-fixture-%1").arg(++serial);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        for (const QString& sql : statements) {
-            QSqlQuery query(db);
-            if (!query.exec(sql))
-                throw std::runtime_error((sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return path;
-}
-
 class Form1Harness {
 public:
-    Form1Harness()
-        : settings_(std::make_unique<SettingsStore>(settingsPath())),
-          context_{*settings_, dialogs, applicationFolder(),
-                   frame::HomePageChance{[this] { return draw; }, [this](const QUrl& url) { opened.append(url); }},
-                   ui::SplashClock{}, 0.0, [this] { ++endCalls; }}
-    {
-        QDir().mkpath(applicationFolder());
-    }
+    Form1Harness() { QDir().mkpath(applicationFolder()); }
 
     QString applicationFolder() const { return dir_.path() + QStringLiteral("/bin"); }
     QString settingsPath() const { return dir_.path() + QStringLiteral("/config/Larkspan/Fieldtidy.conf"); }
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    // Stores a value as an earlier run would have left it.
-    void store(const QString& key, const QString& value) { SettingsStore(settingsPath()).write(key, value); }
+    // An SQLite file made with Qt's own driver, apart from the code under test.
+    QString database(const QString& name = QStringLiteral("shop.db"),
+                     const QStringList& statements = {QStringLiteral("CREATE TABLE \"CUSTOMERS\" (\"NAME\" varchar(40))"),
+                                                      QStringLiteral("INSERT INTO \"CUSTOMERS\" VALUES ('Ann')")})
+    {
+        const QString file = path(name);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("form1-fixture"));
+            db.setDatabaseName(file);
+            EXPECT_TRUE(db.open());
+            for (const QString& sql : statements)
+                EXPECT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("form1-fixture"));
+        return file;
+    }
+
+    // Stores a profile as an earlier run would have left it.
+    void storeProfile(const QString& sid, const QString& user, const QString& password)
+    {
+        SettingsStore earlier(settingsPath());
+        earlier.write(SettingsStore::kSid, sid);
+        earlier.write(SettingsStore::kUser, user);
+        earlier.write(SettingsStore::kPassword, password);
+    }
 
     // The value as the file on disk holds it now (read from a copy, so nothing cached can answer).
-    QString onDisk(const QString& key, const QString& absent = QStringLiteral("<absent>"))
+    QString onDisk(const QString& key)
     {
         const QString copy = dir_.filePath(QStringLiteral("copy-%1.conf").arg(++copies_));
-        if (!QFile::copy(settingsPath(), copy))
-            return absent;
-        return SettingsStore(copy).read(key, absent);
+        return QFile::copy(settingsPath(), copy) ? SettingsStore(copy).read(key, QStringLiteral("<absent>"))
+                                                 : QStringLiteral("<absent>");
     }
 
-    ui::Form1& form()
-    {
-        if (!form_)
-            form_ = std::make_unique<ui::Form1>(context_);
-        return *form_;
-    }
-
+    ui::Form1& form() { return form_; }
     // The start-up sequence, as the application runs it.
-    ui::Form1& start()
-    {
-        form().Form_Load();
-        return *form_;
-    }
+    ui::Form1& start() { form_.Form_Load(); return form_; }
 
     FakeDialogs dialogs;
     int draw = 1;   // never 7 unless a test asks for it
@@ -103,46 +77,34 @@ public:
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<SettingsStore> settings_;
-    ui::AppContext context_;
-    std::unique_ptr<ui::Form1> form_;
     int copies_ = 0;
+    SettingsStore settings_{settingsPath()};
+    ui::AppContext context_{settings_, dialogs, applicationFolder(),
+                            frame::HomePageChance{[this] { return draw; }, [this](const QUrl& url) { opened.append(url); }},
+                            ui::SplashClock{}, 0.0, [this] { ++endCalls; }};
+    ui::Form1 form_{context_};
 };
 
-// Colours as painted: the style may tint a frame's inside by a shade no eye can tell.
-inline ::testing::AssertionResult NearColour(const QColor& painted, const QColor& expected)
+inline void PressKey(QWidget& field, int key, const QString& text = {})
 {
-    const int tolerance = 4;
-    if (std::abs(painted.red() - expected.red()) <= tolerance && std::abs(painted.green() - expected.green()) <= tolerance
-        && std::abs(painted.blue() - expected.blue()) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << painted.name().toStdString() << " is not " << expected.name().toStdString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&field, &press);
 }
 
 inline void TypeInto(QWidget& field, const QString& text)
 {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&field, &press);
-    }
+    for (const QChar c : text)
+        PressKey(field, 0, QString(c));
 }
 
-inline void PressKey(QWidget& field, Qt::Key key)
+// A move to the given point, the control's centre when none is given.
+inline void MoveMouseOver(QWidget& control, QPointF local = {})
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&field, &press);
-}
-
-inline void MoveMouseOver(QWidget& control, QPointF local)
-{
+    if (local.isNull())
+        local = QPointF(control.width() / 2.0, control.height() / 2.0);
     QMouseEvent move(QEvent::MouseMove, local, control.mapToGlobal(local), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&control, &move);
-}
-
-inline void MoveMouseOver(QWidget& control)
-{
-    MoveMouseOver(control, QPointF(control.width() / 2.0, control.height() / 2.0));
 }
 
 } // namespace ft::test

@@ -7,9 +7,6 @@
 
 #include "app/SettingsStore.h"
 #include "app/frame/WindowPointer.h"
-#include "cleaning/ErrorReport.h"
-#include "ui/AppContext.h"
-#include "ui/Dialogs.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/ReportList.h"
@@ -19,12 +16,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QTreeWidgetItem>
 
 #include <algorithm>
-#include <ostream>
-#include <memory>
-#include <vector>
 
 // Readable failure messages for Qt texts.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -49,35 +42,36 @@ inline QStringList Sorted(QStringList list)
     return list;
 }
 
-// A column's values as the preview shows them (Null as the empty text), sorted.
-inline QStringList PreviewTexts(TestDatabase& database, const QString& table, const QString& field)
+// A table of text columns, the values (nullopt: Null) going into its first column.
+inline void MakeTable(TestDatabase& db, const QString& table, const QStringList& fields,
+                      const std::vector<CellValue>& values = {})
 {
-    QStringList out;
-    for (const CellValue& v : database.values(table, field))
-        out << v.value_or(QString());
-    return Sorted(out);
-}
-
-// "INSERT INTO "T" ("F") VALUES ('v1'), ('v2'), ..." for the given texts; Null for nullopt.
-inline QString InsertRows(const QString& table, const QString& field, const std::vector<CellValue>& values)
-{
-    QStringList rows;
+    QStringList defs, rows;
+    for (const QString& f : fields)
+        defs << QStringLiteral("\"%1\" varchar(20)").arg(f);
+    db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(QStringLiteral(", "))));
     for (const CellValue& v : values)
         rows << (v ? QStringLiteral("('%1')").arg(QString(*v).replace(QLatin1Char('\''), QStringLiteral("''")))
                    : QStringLiteral("(NULL)"));
-    return QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES %3").arg(table, field, rows.join(QStringLiteral(", ")));
+    if (!rows.isEmpty())
+        db.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES %3").arg(table, fields.first(), rows.join(',')));
 }
 
-// A real click on an entry of a list: press and release on its row.
-inline void ClickEntry(ui::ReportList& list, int row)
+// Real mouse input: a press and release on an entry of a list, or a move over a control.
+inline void ClickEntry(ui::ReportList& list, const QString& text)
 {
-    const QPoint at = list.visualItemRect(list.topLevelItem(row)).center();
-    const QPointF global = list.viewport()->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const QPointF at(list.visualItemRect(list.topLevelItem(list.entries().indexOf(text))).center());
+    const QPointF global = list.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &release);
+}
+inline void HoverOver(QWidget* widget)
+{
+    const QPointF at(2, 2);
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 // The two windows on one context; the application's end is counted instead of carried out.
@@ -90,11 +84,7 @@ public:
           form1_(std::make_unique<ui::Form1>(context_))
     {
     }
-    ~Windows()
-    {
-        form1_->hide();
-        form1_.reset();
-    }
+    ~Windows() { form1_->hide(); }
 
     ui::Form1& form1() { return *form1_; }
     ui::Form2& form2() { return form1_->form2(); }
@@ -111,17 +101,6 @@ public:
         enter(profile);
         form1_->PushButton3_Click();
     }
-    // Selects the entry with that text as a click would, and runs the click.
-    void clickTable(const QString& name)
-    {
-        form2().ListView1->setCurrentRow(form2().ListView1->entries().indexOf(name));
-        form2().ListView1_Click();
-    }
-    void clickField(const QString& name)
-    {
-        form2().ListView2->setCurrentRow(form2().ListView2->entries().indexOf(name));
-        form2().ListView2_Click();
-    }
 
     FakeDialogs dialogs;
     int endCalls = 0;
@@ -131,6 +110,28 @@ private:
     SettingsStore settings_;
     ui::AppContext context_;
     std::unique_ptr<ui::Form1> form1_;
+};
+
+class Form2Scenario : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            windows = std::make_unique<Windows>();
+    }
+    // A test that expects error reports clears them once checked; any other report is a fault.
+    void TearDown() override
+    {
+        EXPECT_EQ(windows ? ReportTags(windows->dialogs) : QStringList(), QStringList());
+        windows.reset();
+        EngineTest::TearDown();
+    }
+
+    ui::Form2& form2() { return windows->form2(); }
+    FakeDialogs& dialogs() { return windows->dialogs; }
+
+    std::unique_ptr<Windows> windows;
 };
 
 } // namespace ft::test

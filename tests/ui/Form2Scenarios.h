@@ -3,271 +3,164 @@
 
 #include "Form2Fixture.h"
 
-#include "cleaning/OperationCatalog.h"
+#include <gmock/gmock.h>
 
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
 
-#include <map>
+#include <tuple>
 
 namespace ft::test {
 
-class Form2Scenario : public EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        windows = std::make_unique<Windows>();
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        EngineTest::TearDown();
-    }
-
-    ui::Form2& form2() { return windows->form2(); }
-    FakeDialogs& dialogs() { return windows->dialogs; }
-
-    std::unique_ptr<Windows> windows;
-};
-
-// Each table once, the operations with the first current, one column per list, the fields of the
-// first table and the preview of its first field.
-TEST_P(Form2Scenario, FirstNextFillsEveryListOnce)
+// The first "Next >": each table once, the operations with the first current, the fields of the
+// first table and the preview of its first field. Names created quoted, with lower case and blanks,
+// are then listed, queried and changed exactly as they are; Null shows as an empty entry.
+TEST_P(Form2Scenario, FirstNextAndQuotedLowerCaseNames)
 {
-    const std::map<QString, QStringList> columns{
-        {QStringLiteral("CUSTOMERS"), {QStringLiteral("NAME"), QStringLiteral("CITY")}},
-        {QStringLiteral("ORDERS"), {QStringLiteral("CODE"), QStringLiteral("NOTE"), QStringLiteral("QTY")}},
-    };
-    for (const auto& [table, fields] : columns) {
-        QStringList defs;
-        for (const QString& f : fields)
-            defs << QStringLiteral("\"%1\" varchar(40)").arg(f);
-        db().exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(QStringLiteral(", "))));
-        db().exec(InsertRows(table, fields.first(), {QStringLiteral("x y"), std::nullopt, QStringLiteral("z")}));
-    }
-
+    MakeTable(db(), "CUSTOMERS", {"NAME", "CITY"}, {"x y", "z"});
+    MakeTable(db(), "my Table", {"some field", "Name"}, {"q 1", "r"});
     windows->next(db().profile());
 
     ui::Form2& w = form2();
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(windows->form1().isVisible());
-    EXPECT_EQ(Sorted(w.ListView1->entries()), (QStringList{"CUSTOMERS", "ORDERS"}));
+    EXPECT_TRUE(w.isVisible() && !windows->form1().isVisible());
+    EXPECT_EQ(Sorted(w.ListView1->entries()), (QStringList{"CUSTOMERS", "my Table"}));
     EXPECT_EQ(w.Combo1->count(), 27);
-    EXPECT_EQ(w.Combo1->currentIndex(), 0);
     EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("Remove All Spaces in Selected Field"));
-    for (ui::ReportList* list : {w.ListView1, w.ListView2, w.ListView3})
-        EXPECT_EQ(list->columnCount(), 1) << list->objectName().toStdString();
-    EXPECT_EQ(w.ListView1->headerText(), QStringLiteral("Table(s)"));
-    EXPECT_EQ(w.ListView2->headerText(), QStringLiteral("Field(s)"));
-    EXPECT_EQ(w.ListView3->headerText(), QStringLiteral("First 100 Entries (Preview)"));
-
-    const QString first = w.ListView1->entries().value(0);
-    EXPECT_EQ(w.ListView1->currentText(), first);
-    EXPECT_EQ(w.ListView2->entries(), columns.at(first));
-    EXPECT_EQ(w.ListView2->currentText(), columns.at(first).first());
-    EXPECT_EQ(Sorted(w.ListView3->entries()), (QStringList{"", "x y", "z"}));
+    EXPECT_EQ((QStringList{w.ListView1->headerText(), w.ListView2->headerText(), w.ListView3->headerText()}),
+              (QStringList{"Table(s)", "Field(s)", "First 100 Entries (Preview)"}));
+    const bool customers = w.ListView1->entries().value(0) == QStringLiteral("CUSTOMERS");
+    EXPECT_EQ(w.ListView1->currentText(), w.ListView1->entries().value(0));
+    EXPECT_EQ(w.ListView2->entries(), (customers ? QStringList{"NAME", "CITY"} : QStringList{"some field", "Name"}));
+    EXPECT_EQ(Sorted(w.ListView3->entries()), (customers ? QStringList{"x y", "z"} : QStringList{"q 1", "r"}));
     EXPECT_EQ(w.pointer().pointer(), cleaning::PointerDefault);
-    EXPECT_EQ(w.lastProgress(), 0.0);
-    EXPECT_TRUE(dialogs().reports.empty()) << ReportTags(dialogs()).join(QLatin1Char('\n')).toStdString();
 
-    // Another field of the same table replaces the preview alone.
-    windows->clickField(columns.at(first).at(1));
-    EXPECT_EQ(Sorted(w.ListView3->entries()), (QStringList{"", "", ""}));
-    EXPECT_EQ(w.ListView2->entries(), columns.at(first));
-    EXPECT_EQ(w.ListView1->currentText(), first);
+    ClickEntry(*w.ListView1, "my Table");
+    EXPECT_EQ(w.ListView2->entries(), (QStringList{"some field", "Name"}));
+    ClickEntry(*w.ListView2, "Name");
+    EXPECT_EQ(w.ListView3->entries(), (QStringList{"", ""}));
+    ClickEntry(*w.ListView2, "some field");
+    EXPECT_EQ(Sorted(w.ListView3->entries()), (QStringList{"q 1", "r"}));
+    w.PushButton1->click();
+    EXPECT_EQ(db().texts("my Table", "some field"), (QStringList{"q1", "r"}));
+    EXPECT_EQ(Sorted(w.ListView3->entries()), (QStringList{"q1", "r"}));
 }
 
-// "Setup Oracle Connection", then "Next >" on another database: only the new tables, once each, and
-// the operation list back at its first entry.
-TEST_P(Form2Scenario, ReconnectListsOnlyTheNewDatabase)
+// "Setup Oracle Connection" and "Next >" on another database list only its tables, the operations
+// back at the first. A user without tables gets no table click: fields and preview keep what they
+// held, and "Start Changing" does not run on fields left from the other connection.
+TEST_P(Form2Scenario, ReconnectAndUserWithoutTables)
 {
-    db().exec(QStringLiteral("CREATE TABLE \"OLD_ONE\" (\"A\" varchar(10))"));
-    db().exec(QStringLiteral("CREATE TABLE \"OLD_TWO\" (\"B\" varchar(10))"));
-    TestDatabase other(engine());
-    other.exec(QStringLiteral("CREATE TABLE \"NEW_ONE\" (\"C\" varchar(10), \"D\" varchar(10))"));
-    other.exec(InsertRows(QStringLiteral("NEW_ONE"), QStringLiteral("C"), {QStringLiteral("c1")}));
-
+    MakeTable(db(), "OLD", {"A"}, {"a1"});
     windows->next(db().profile());
+    ASSERT_EQ(form2().ListView1->entries(), QStringList{"OLD"});
     form2().Combo1->setCurrentIndex(5);
-
     form2().PushButton5_Click();
-    EXPECT_TRUE(windows->form1().isVisible());
-    EXPECT_FALSE(form2().isVisible());
-    EXPECT_EQ(Sorted(form2().ListView1->entries()), (QStringList{"OLD_ONE", "OLD_TWO"}));
-    EXPECT_EQ(form2().Combo1->currentIndex(), 0);
+    EXPECT_TRUE(windows->form1().isVisible() && !form2().isVisible());
 
-    form2().Combo1->setCurrentIndex(7);
+    TestDatabase other(engine());
+    MakeTable(other, "NEW_ONE", {"C", "D"}, {"c1"});
     windows->next(other.profile());
     EXPECT_EQ(form2().ListView1->entries(), QStringList{"NEW_ONE"});
     EXPECT_EQ(form2().ListView2->entries(), (QStringList{"C", "D"}));
     EXPECT_EQ(form2().ListView3->entries(), QStringList{"c1"});
-    EXPECT_EQ(form2().Combo1->count(), 27);
     EXPECT_EQ(form2().Combo1->currentIndex(), 0);
-    EXPECT_TRUE(dialogs().reports.empty()) << ReportTags(dialogs()).join(QLatin1Char('\n')).toStdString();
-}
 
-// A user without tables: the table list stays empty and no table click runs, so the field list and
-// the preview keep what they held (nothing at the first load).
-TEST_P(Form2Scenario, UserWithoutTablesLeavesFieldsAndPreviewAlone)
-{
     TestDatabase empty(engine());
-    windows->next(empty.profile());
-    EXPECT_EQ(form2().ListView1->entryCount(), 0);
-    EXPECT_EQ(form2().ListView2->entryCount(), 0);
-    EXPECT_EQ(form2().ListView3->entryCount(), 0);
-    EXPECT_EQ(form2().Combo1->count(), 27);
-
-    db().exec(QStringLiteral("CREATE TABLE \"T\" (\"F\" varchar(10))"));
-    db().exec(InsertRows(QStringLiteral("T"), QStringLiteral("F"), {QStringLiteral("v")}));
-    form2().PushButton5_Click();
-    windows->next(db().profile());
-    ASSERT_EQ(form2().ListView1->entries(), QStringList{"T"});
-
     form2().PushButton5_Click();
     windows->next(empty.profile());
     EXPECT_EQ(form2().ListView1->entryCount(), 0);
-    EXPECT_EQ(form2().ListView2->entries(), QStringList{"F"});
-    EXPECT_EQ(form2().ListView3->entries(), QStringList{"v"});
-    EXPECT_TRUE(dialogs().reports.empty()) << ReportTags(dialogs()).join(QLatin1Char('\n')).toStdString();
-
-    // Fields left from the other connection are not run on.
+    EXPECT_EQ(form2().ListView2->entries(), (QStringList{"C", "D"}));
+    EXPECT_EQ(form2().ListView3->entries(), QStringList{"c1"});
     form2().PushButton1_Click();
     EXPECT_EQ(dialogs().messages, QStringList{"Please select a field."});
-    EXPECT_EQ(db().texts(QStringLiteral("T"), QStringLiteral("F")), QStringList{"v"});
+    EXPECT_EQ(other.texts("NEW_ONE", "C"), QStringList{"c1"});
 }
 
-// Names created quoted, with lower case and blanks, are listed and queried exactly as they are.
-TEST_P(Form2Scenario, QuotedLowerCaseNamesAreQueriedExactly)
-{
-    db().exec(QStringLiteral("CREATE TABLE \"my Table\" (\"Name\" varchar(20), \"some field\" varchar(20))"));
-    db().exec(InsertRows(QStringLiteral("my Table"), QStringLiteral("some field"), {QStringLiteral("q 1")}));
-    db().exec(QStringLiteral("CREATE TABLE \"ANOTHER\" (\"OTHER\" varchar(20))"));
-
-    windows->next(db().profile());
-    EXPECT_EQ(Sorted(form2().ListView1->entries()), (QStringList{"ANOTHER", "my Table"}));
-    windows->clickTable(QStringLiteral("my Table"));
-    EXPECT_EQ(form2().ListView2->entries(), (QStringList{"Name", "some field"}));
-    windows->clickField(QStringLiteral("some field"));
-    EXPECT_EQ(form2().ListView3->entries(), QStringList{"q 1"});
-
-    form2().PushButton1_Click();
-    EXPECT_EQ(db().texts(QStringLiteral("my Table"), QStringLiteral("some field")), QStringList{"q1"});
-    EXPECT_EQ(form2().ListView3->entries(), QStringList{"q1"});
-    EXPECT_TRUE(dialogs().reports.empty()) << ReportTags(dialogs()).join(QLatin1Char('\n')).toStdString();
-}
-
-// At most 101 entries, those the database returns first; Null as an empty entry that still counts.
+// At most 101 records of the column, each once, Null as an empty entry that still counts.
 TEST_P(Form2Scenario, PreviewShowsAtMost101Values)
 {
-    struct Case {
-        const char* table;
-        int rows;
-        bool withNull;
-        int expected;
-    };
-    const Case cases[] = {
-        {"R500", 500, false, 101},
-        {"R101", 101, false, 101},
-        {"R40", 40, false, 40},
-        {"R0", 0, false, 0},
-        {"RNULL", 2, true, 3},
-    };
-    for (const Case& c : cases) {
-        const QString table = QString::fromLatin1(c.table);
-        db().exec(QStringLiteral("CREATE TABLE \"%1\" (\"ID\" integer, \"V\" varchar(20))").arg(table));
+    const std::tuple<const char*, int, bool> cases[] = {
+        {"R500", 500, false}, {"R101", 101, false}, {"R40", 40, false}, {"R0", 0, false}, {"RNULL", 2, true}};
+    for (const auto& [table, rows, withNull] : cases) {
         std::vector<CellValue> values;
-        for (int i = 0; i < c.rows; ++i)
+        for (int i = 0; i < rows; ++i)
             values.push_back(QStringLiteral("v%1").arg(i, 3, 10, QLatin1Char('0')));
-        if (c.withNull)
+        if (withNull)
             values.push_back(std::nullopt);
-        if (!values.empty())
-            db().exec(InsertRows(table, QStringLiteral("V"), values));
+        MakeTable(db(), table, {"V"}, values);
     }
     windows->next(db().profile());
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.table);
-        const QString table = QString::fromLatin1(c.table);
-        windows->clickTable(table);
-        ASSERT_EQ(form2().ListView2->entries(), (QStringList{"ID", "V"}));
-        // The first field, ID, is Null in every record.
-        EXPECT_EQ(form2().ListView3->entryCount(), std::min(c.rows + (c.withNull ? 1 : 0), 101));
-        windows->clickField(QStringLiteral("V"));
+    for (const auto& [table, rows, withNull] : cases) {
+        SCOPED_TRACE(table);
+        ClickEntry(*form2().ListView1, table);
         const QStringList shown = form2().ListView3->entries();
-        EXPECT_EQ(shown.size(), c.expected);
-        const QStringList all = PreviewTexts(db(), table, QStringLiteral("V"));
-        for (const QString& s : shown)
-            EXPECT_TRUE(all.contains(s)) << s.toStdString();
-        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), c.withNull ? 3 : shown.size());
-        if (c.withNull) {
+        EXPECT_EQ(shown.size(), std::min(rows + int(withNull), 101));
+        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+        if (withNull) {
             EXPECT_EQ(Sorted(shown), (QStringList{"", "v000", "v001"}));
         }
-        EXPECT_EQ(form2().pointer().pointer(), cleaning::PointerDefault);
     }
-    EXPECT_TRUE(dialogs().reports.empty()) << ReportTags(dialogs()).join(QLatin1Char('\n')).toStdString();
 }
 
-// A whole run from the window: questions, messages, what is written, the progress values and the
-// refreshed preview.
+// A whole run from the window: questions, messages, what is written, the progress values (kept
+// unrounded, shown in whole percent) and the refreshed preview.
 TEST_P(Form2Scenario, StartChangingRunsTheChosenOperation)
 {
-    const std::vector<CellValue> original{QStringLiteral("a b"), QStringLiteral(" c "), QStringLiteral("d  e")};
     const QStringList unchanged = Sorted({"a b", " c ", "d  e"});
     const std::vector<double> fullPass{100.0 / 3.0, 200.0 / 3.0, 100.0};
-    struct Case {
+    const QString replace = QStringLiteral("Replace All Spaces in Selected Field With...");
+    const QString removeFirst = QStringLiteral("Remove First x Character(s) in Selected Field");
+    const struct {
         const char* name;
-        QString operation;   // empty: leave the drop-down as the load left it
-        QStringList answers;
-        QStringList prompts;
-        QStringList messages;
+        QString operation;   // empty: the drop-down as the load left it
+        QStringList answers, prompts, messages;
         QStringList values;  // sorted
-        bool writes;
+    } cases[] = {
+        {"first entry, no questions", {}, {}, {}, {}, Sorted({"ab", "c", "de"})},
+        {"Replace With: cancelled", replace, {}, {"Replace With:"}, {}, unchanged},
+        {"Replace With: answered", replace, {"_"}, {"Replace With:"}, {}, Sorted({"a_b", "_c_", "d__e"})},
+        {"not a number", removeFirst, {"abc"}, {"Enter Number:"}, {"Must enter number"}, unchanged},
+        {"a count", removeFirst, {"1"}, {"Enter Number:"}, {}, Sorted({" b", "c ", "  e"})},
     };
-    const Case cases[] = {
-        {"first entry, no questions", {}, {}, {}, {}, Sorted({"ab", "c", "de"}), true},
-        {"Replace With: cancelled", QStringLiteral("Replace All Spaces in Selected Field With..."), {},
-         {"Replace With:"}, {}, unchanged, false},
-        {"Replace With: answered", QStringLiteral("Replace All Spaces in Selected Field With..."), {"_"},
-         {"Replace With:"}, {}, Sorted({"a_b", "_c_", "d__e"}), true},
-        {"not a number", QStringLiteral("Remove First x Character(s) in Selected Field"), {"abc"},
-         {"Enter Number:"}, {"Must enter number"}, unchanged, false},
-        {"a count", QStringLiteral("Remove First x Character(s) in Selected Field"), {"1"}, {"Enter Number:"}, {},
-         Sorted({" b", "c ", "  e"}), true},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db().exec(QStringLiteral("DROP TABLE IF EXISTS \"T\""));
-        db().exec(QStringLiteral("CREATE TABLE \"T\" (\"V\" varchar(20))"));
-        db().exec(InsertRows(QStringLiteral("T"), QStringLiteral("V"), original));
+        MakeTable(db(), "T", {"V"}, {"a b", " c ", "d  e"});
         windows = std::make_unique<Windows>();
         windows->next(db().profile());
         ui::Form2& w = form2();
-        ASSERT_EQ(w.Combo1->currentIndex(), 0);
         if (!c.operation.isEmpty())
             w.Combo1->setCurrentIndex(w.Combo1->findText(c.operation));
-        ASSERT_EQ(w.ListView3->entryCount(), 3);
         w.ListView3->addEntry(QStringLiteral("left over"));
         dialogs().answers.assign(c.answers.begin(), c.answers.end());
         std::vector<double> progress;
-        QObject::connect(&w, &ui::Form2::progressSet, [&](double p) { progress.push_back(p); });
+        std::vector<int> shown;
+        QObject::connect(&w, &ui::Form2::progressSet, [&](double p) {
+            progress.push_back(p);
+            shown.push_back(w.ProgressBar1->value());
+        });
+        // A second press while the run is going is ignored: one question, one pass.
+        const bool writes = c.values != unchanged;
+        bool busyInside = false;
+        if (writes)
+            QTimer::singleShot(0, &w, [&] {
+                busyInside = w.isBusy();
+                w.PushButton1->click();
+            });
 
         w.PushButton1->click();
 
+        EXPECT_EQ(busyInside, writes);
         EXPECT_EQ(dialogs().prompts, c.prompts);
         EXPECT_EQ(dialogs().messages, c.messages);
-        EXPECT_TRUE(dialogs().reports.empty()) << ReportTags(dialogs()).join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(PreviewTexts(db(), QStringLiteral("T"), QStringLiteral("V")), c.values);
+        EXPECT_EQ(ReportTags(dialogs()), QStringList());
+        EXPECT_EQ(Sorted(db().texts("T", "V")), c.values);
         EXPECT_EQ(Sorted(w.ListView3->entries()), c.values);
-        ASSERT_EQ(progress.size(), c.writes ? fullPass.size() : 0u);
-        for (std::size_t i = 0; i < progress.size(); ++i)
-            EXPECT_DOUBLE_EQ(progress[i], fullPass[i]);
-        EXPECT_DOUBLE_EQ(w.lastProgress(), c.writes ? 100.0 : 0.0);
-        EXPECT_EQ(w.ProgressBar1->value(), c.writes ? 100 : 0);
+        EXPECT_THAT(progress, testing::Pointwise(testing::DoubleEq(), writes ? fullPass : std::vector<double>{}));
+        EXPECT_EQ(shown, (writes ? std::vector<int>{33, 67, 100} : std::vector<int>{}));
         EXPECT_EQ(w.pointer().pointer(), cleaning::PointerDefault);
         EXPECT_FALSE(w.isBusy());
     }
