@@ -327,24 +327,27 @@ void RecordSet::open(const QString& sql, Connection& connection, int cursorType,
             return true;
         };
         QString failure;
-        switch (c.engine) {
-        case Engine::Sqlite: {
-            // Temporary objects shadow the database's own; views and WITHOUT ROWID tables have no
-            // usable rowid.
+        // What the catalogue says the name stands for. A name it does not know fails as the
+        // caller's own query would, or, when that query works, has no identity to offer.
+        const auto objectKind = [&](const QString& kindSql) {
             QSqlQuery kind = c.newQuery();
-            const QString kindSql = QStringLiteral("SELECT type FROM sqlite_temp_master WHERE name = %1 COLLATE NOCASE"
-                                                   " UNION ALL SELECT type FROM main.sqlite_master WHERE name = %1 COLLATE NOCASE")
-                                        .arg(Connection::quoteText(table));
-            if (!kind.exec(kindSql))
+            if (!c.execGuarded(kind, kindSql))
                 throw DbError(ErrorText(kind.lastError()), kindSql);
-            const bool found = kind.next();
-            const QString type = found ? kind.value(0).toString() : QString();
-            kind = QSqlQuery();
-            if (!found) {
+            if (!kind.next()) {
                 if (callerQueryFails(failure))
                     throw DbError(failure, sql);
                 throw noIdentity(table, sql);
             }
+            return kind.value(0).toString();
+        };
+        switch (c.engine) {
+        case Engine::Sqlite: {
+            // Temporary objects shadow the database's own; views and WITHOUT ROWID tables have no
+            // usable rowid.
+            const QString type = objectKind(
+                QStringLiteral("SELECT type FROM sqlite_temp_master WHERE name = %1 COLLATE NOCASE"
+                               " UNION ALL SELECT type FROM main.sqlite_master WHERE name = %1 COLLATE NOCASE")
+                    .arg(Connection::quoteText(table)));
             if (type != QLatin1String("table"))
                 throw noIdentity(table, sql);
             QStringList columns;
@@ -371,19 +374,9 @@ void RecordSet::open(const QString& sql, Connection& connection, int cursorType,
         case Engine::Postgres: {
             // Only plain and partitioned tables: a view has no ctid of its own, and one with
             // columns named like it must not pass for a table.
-            QSqlQuery kind = c.newQuery();
-            const QString kindSql = QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass(%1)")
-                                        .arg(Connection::quoteText(qTable));
-            if (!c.execGuarded(kind, kindSql))
-                throw DbError(ErrorText(kind.lastError()), kindSql);
-            const bool found = kind.next();
-            const QString relkind = found ? kind.value(0).toString() : QString();
-            kind = QSqlQuery();
-            if (!found) {
-                if (callerQueryFails(failure))
-                    throw DbError(failure, sql);
-                throw noIdentity(table, sql);
-            }
+            const QString relkind = objectKind(
+                QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass(%1)")
+                    .arg(Connection::quoteText(qTable)));
             if (relkind != QLatin1String("r") && relkind != QLatin1String("p"))
                 throw noIdentity(table, sql);
             // tableoid as well: the rows of a partitioned or inherited table share ctids.
