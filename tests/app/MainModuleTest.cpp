@@ -1,5 +1,7 @@
 #include "app/frame/MainModule.h"
+#include "app/frame/WindowPointer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDataStream>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -20,6 +23,8 @@
 namespace ft::frame {
 namespace {
 
+using namespace cleaning;
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -28,21 +33,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// A 16x16, 32-bit Windows cursor with its hot spot at (hotX, hotY).
-QByteArray cursorFile(quint16 hotX, quint16 hotY)
+// A 16x16, 32-bit Windows cursor with its hot spot at (3, 1): header, colour rows, an all-shown mask.
+QByteArray cursorFile()
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
-    out << quint16(0) << quint16(2) << quint16(1) << quint8(16) << quint8(16) << quint16(0) << hotX << hotY
-        << quint32(40 + 16 * 16 * 4 + 16 * 4) << quint32(22);
-    out << quint32(40) << qint32(16) << qint32(32) << quint16(1) << quint16(32);   // colour rows + mask rows
-    for (int i = 0; i < 6; ++i)
-        out << quint32(0);
-    for (int i = 0; i < 16 * 16; ++i)
-        out << quint32(0xffc04020);
-    for (int i = 0; i < 16; ++i)
-        out << quint32(0);   // AND mask: every pixel shown
+    out << quint16(0) << quint16(2) << quint16(1) << quint8(16) << quint8(16) << quint16(0) << quint16(3) << quint16(1)
+        << quint32(40 + 16 * 16 * 4 + 16 * 4) << quint32(22) << quint32(40) << qint32(16) << qint32(32) << quint16(1)
+        << quint16(32);
+    for (int i = 0; i < 6 + 16 * 16 + 16; ++i)
+        out << quint32(i >= 6 && i < 6 + 16 * 16 ? 0xffc04020 : 0);
     return bytes;
 }
 
@@ -61,61 +62,52 @@ TEST(FileExists, TrueOnlyWhenTheModificationTimeCanBeRead)
 TEST(ApplySkin, RecoloursOnlyWhenTheSkinIsAPlainFile)
 {
     enum class Skin { Absent, StyleSheet, EmptyFile, Folder, Unreadable };
-    struct Case { const char* name; Skin file; bool found; bool sheetLoaded; };
-    const Case cases[] = {{"absent", Skin::Absent, false, false}, {"style sheet", Skin::StyleSheet, true, true},
-                          {"empty file", Skin::EmptyFile, true, false}, {"a folder", Skin::Folder, false, false},
-                          {"unreadable", Skin::Unreadable, true, false}};
     const QByteArray sheet = "QPushButton { color: rgb(1, 2, 3); }";
     ASSERT_NE(SystemButtonFace(), QColor(Qt::white));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.file == Skin::Unreadable && ::geteuid() == 0)
+    for (const Skin skin : {Skin::Absent, Skin::StyleSheet, Skin::EmptyFile, Skin::Folder, Skin::Unreadable}) {
+        SCOPED_TRACE(int(skin));
+        const bool found = skin != Skin::Absent && skin != Skin::Folder;
+        if (skin == Skin::Unreadable && ::geteuid() == 0)
             continue;   // root reads every file
         QTemporaryDir folder;
         const QString path = folder.path() + QStringLiteral("/x/o.cjs");
-        if (c.file == Skin::Folder)
+        if (skin == Skin::Folder)
             QDir().mkpath(path);
-        else if (c.file != Skin::Absent)
-            writeFile(path, c.file == Skin::EmptyFile ? QByteArray() : sheet);
-        if (c.file == Skin::Unreadable)
+        else if (skin != Skin::Absent)
+            writeFile(path, skin == Skin::EmptyFile ? QByteArray() : sheet);
+        if (skin == Skin::Unreadable)
             QFile::setPermissions(path, QFileDevice::Permissions());
 
         QWidget window;
-        auto* frame = new QGroupBox(QStringLiteral("Frame"), &window);
-        auto* field = new QLineEdit(frame);
-        auto* button = new QPushButton(QStringLiteral("Button"), &window);
-        const QList<QWidget*> recoloured = {&window, frame, new QLabel(QStringLiteral("Label:"), frame),
-                                            new QCheckBox(QStringLiteral("Check"), &window),
-                                            new QRadioButton(QStringLiteral("Option"), &window)};
         QPalette white = window.palette();
         white.setColor(QPalette::Window, Qt::white);
         window.setPalette(white);
+        auto* frame = new QGroupBox(QStringLiteral("Frame"), &window);
+        const QList<QWidget*> recoloured = {&window, frame, new QLabel(QStringLiteral("Label:"), frame),
+                                            new QCheckBox(QStringLiteral("Check"), &window),
+                                            new QRadioButton(QStringLiteral("Option"), &window)};
+        const QList<QWidget*> all = recoloured + QList<QWidget*>{new QLineEdit(frame), new QPushButton(&window)};
         const auto colour = [](QWidget* w) { return w->palette().color(w->backgroundRole()); };
         QList<QColor> before;
-        for (QWidget* w : recoloured)
-            before.append(colour(w));
-        const QColor fieldBefore = colour(field);
-        const QColor buttonBefore = button->palette().color(QPalette::Button);
+        for (QWidget* w : all)
+            before << colour(w);
 
-        EXPECT_EQ(ApplySkin(window, folder.path()), c.found);
-        for (int i = 0; i < recoloured.size(); ++i) {
-            EXPECT_EQ(colour(recoloured[i]), c.found ? SystemButtonFace() : before[i]) << i;
-            EXPECT_EQ(recoloured[i]->autoFillBackground(), c.found) << i;
+        EXPECT_EQ(ApplySkin(window, folder.path()), found);
+        for (int i = 0; i < all.size(); ++i) {
+            const bool recolour = found && i < recoloured.size();   // never fields or push buttons
+            EXPECT_EQ(all[i]->autoFillBackground(), recolour) << all[i]->metaObject()->className();
+            EXPECT_EQ(colour(all[i]), recolour ? SystemButtonFace() : before[i]) << all[i]->metaObject()->className();
         }
-        EXPECT_EQ(colour(field), fieldBefore);
-        EXPECT_EQ(button->palette().color(QPalette::Button), buttonBefore);
-        EXPECT_FALSE(field->autoFillBackground() || button->autoFillBackground());
-        EXPECT_EQ(window.styleSheet(), c.sheetLoaded ? QString::fromUtf8(sheet) : QString());
+        EXPECT_EQ(window.styleSheet(), skin == Skin::StyleSheet ? QString::fromUtf8(sheet) : QString());
     }
 }
 
 TEST(HandCursor, LoadsWhatQtCanReadAndNothingElse)
 {
     struct Case { const char* name; std::optional<QByteArray> content; bool loaded; };
-    const Case cases[] = {{"no file", std::nullopt, false}, {"a Windows cursor", cursorFile(3, 1), true},
-                          {"not a picture", QByteArray("this is no picture at all"), false},
-                          {"an empty file", QByteArray(), false}};
-    for (const Case& c : cases) {
+    for (const Case& c : {Case{"no file", std::nullopt, false}, Case{"a Windows cursor", cursorFile(), true},
+                          Case{"not a picture", QByteArray("this is no picture at all"), false},
+                          Case{"an empty file", QByteArray(), false}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         if (c.content)
@@ -131,10 +123,36 @@ TEST(HandCursor, LoadsWhatQtCanReadAndNothingElse)
 
 TEST(OpenHomePageByChance, NeverFails)
 {
-    EXPECT_NO_THROW(EXPECT_FALSE(OpenHomePageByChance(
-        {[]() -> int { throw std::runtime_error("no timer"); }, [](const QUrl&) {}})));
-    EXPECT_NO_THROW(OpenHomePageByChance(
-        {[] { return 7; }, [](const QUrl&) { throw std::runtime_error("no browser"); }}));
+    EXPECT_NO_THROW(EXPECT_FALSE(
+        OpenHomePageByChance({[]() -> int { throw std::runtime_error("no timer"); }, [](const QUrl&) {}})));
+    EXPECT_NO_THROW(OpenHomePageByChance({[] { return 7; }, [](const QUrl&) { throw std::runtime_error("no browser"); }}));
+}
+
+// The hover-pointer rules: busy covers every control, text fields get their own pointer back.
+TEST(WindowPointer, BusyCoversTextFieldsAndEndsWithTheirOwnPointer)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* button = new QPushButton(QStringLiteral("Go"), &window);
+    WindowPointer pointer{window};
+    pointer.watch(*field, WindowPointer::Hover::Background);
+    pointer.watch(*button, WindowPointer::Hover::Button);
+    window.show();
+    ASSERT_EQ(field->cursor().shape(), Qt::IBeamCursor);
+    pointer.setPointer(PointerBusy);
+    for (QWidget* control : std::initializer_list<QWidget*>{&window, field, button})
+        EXPECT_EQ(control->cursor().shape(), Qt::WaitCursor);
+    pointer.setPointer(PointerDefault);
+    EXPECT_EQ(field->cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+
+    delete field;   // a control destroyed first is forgotten
+    pointer.setPointer(PointerBusy);
+    pointer.setPointer(PointerDefault);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &move);
+    EXPECT_EQ(pointer.pointer(), PointerCustom);
 }
 
 } // namespace

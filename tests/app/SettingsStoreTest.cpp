@@ -1,8 +1,6 @@
 #include "app/SettingsStore.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,12 +15,6 @@ mode_t fileMode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-struct UmaskScope {
-    explicit UmaskScope(mode_t mask) : previous(::umask(mask)) {}
-    ~UmaskScope() { ::umask(previous); }
-    mode_t previous;
-};
-
 // The file holds the password as typed: whatever the umask or an earlier file's mode, it is
 // readable by its owner alone, from the very first write on.
 TEST(SettingsStore, FileIsOwnerOnlyAfterEveryWrite)
@@ -33,12 +25,9 @@ TEST(SettingsStore, FileIsOwnerOnlyAfterEveryWrite)
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
         const QString path = home.path() + QStringLiteral("/Larkspan/Fieldtidy.conf");
-        UmaskScope mask(c.umask);
+        const mode_t previousMask = ::umask(c.umask);
         if (c.before) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("[Fieldtidy]\nOracleUser=old\n") > 0);
-            file.close();
+            SettingsStore(path).write(SettingsStore::kUser, QStringLiteral("old"));
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
         }
         SettingsStore store(path);
@@ -49,6 +38,7 @@ TEST(SettingsStore, FileIsOwnerOnlyAfterEveryWrite)
         EXPECT_EQ(fileMode(path), mode_t(0600));
         store.write(SettingsStore::kSid, QStringLiteral("ORCL"));
         EXPECT_EQ(fileMode(path), mode_t(0600));
+        ::umask(previousMask);
     }
 }
 
@@ -70,32 +60,23 @@ TEST(SettingsStore, WritesReachTheFileAtOnceAndComeBackVerbatim)
     }
 }
 
-TEST(SettingsStore, DefaultFileFollowsXdgConfigHome)
+TEST(SettingsStore, DefaultFileFollowsXdgConfigHomeAndFailuresAreNoSilentLoss)
 {
     QTemporaryDir home;
     const QByteArray before = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     const QString path = SettingsStore::defaultFilePath();
     SettingsStore().write(SettingsStore::kUser, QStringLiteral("SCOTT"));
-    if (before.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", before);
-
+    before.isNull() ? void(qunsetenv("XDG_CONFIG_HOME")) : void(qputenv("XDG_CONFIG_HOME", before));
     EXPECT_EQ(path, home.path() + QStringLiteral("/Larkspan/Fieldtidy.conf"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("[Fieldtidy]\nOracleUser=SCOTT\n"));
-}
 
-TEST(SettingsStore, UnwritableFileIsAFailureNotASilentLoss)
-{
-    QTemporaryDir home;
-    QFile blocker(home.filePath(QStringLiteral("Larkspan")));   // a plain file where the folder should be
+    QFile blocker(home.filePath(QStringLiteral("blocker")));   // a plain file where the folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    SettingsStore store(blocker.fileName() + QStringLiteral("/Fieldtidy.conf"));
-    EXPECT_THROW(store.write(SettingsStore::kSid, QStringLiteral("X")), std::runtime_error);
+    SettingsStore unwritable(blocker.fileName() + QStringLiteral("/Fieldtidy.conf"));
+    EXPECT_THROW(unwritable.write(SettingsStore::kSid, QStringLiteral("X")), std::runtime_error);
 }
 
 } // namespace

@@ -10,11 +10,13 @@ TEST_P(CleanCommandTest, PasswordFromFileStandardInputOrStore)
     const QString good = writeFile("good", profile.password.toUtf8() + "\n");
     const QString bad = writeFile("bad", "not-" + profile.password.toUtf8());
     const QStringList target{"--sid", profile.sid, "--user", profile.user, "--table=T", "--field=F"};
+    storeProfile(profile);   // an explicit password file still wins over the stored password
     const std::tuple<QStringList, QByteArray, int, QStringList> cases[] = {   // arguments, input, status, values after
         {target + QStringList{"--operation", operationName(8), "--password-file", good}, "", 0, {"ab", "<null>", "x y"}},
         {target + QStringList{"--operation", operationName(1), "--password-file", bad}, "", 1, {"ab", "<null>", "x y"}},
         {target + QStringList{"--operation", operationName(2), "--answer=_", "--password-file=-"},
          profile.password.toUtf8() + "\r\n", 0, {"ab", "<null>", "x_y"}},
+        {{"--table=T", "--field=F", "--operation", operationName(11), "--answer=z"}, "", 0, {"zz", "<null>", "z_z"}},
     };
     for (const auto& [arguments, input, status, after] : cases) {
         const CommandResult result = run(arguments, input);
@@ -22,9 +24,6 @@ TEST_P(CleanCommandTest, PasswordFromFileStandardInputOrStore)
         EXPECT_EQ(result.err.contains("at line 110\n"), status == 1) << result.err.toStdString();
         EXPECT_EQ(values(), after);
     }
-    storeProfile(profile);
-    EXPECT_EQ(run({"--table=T", "--field=F", "--operation", operationName(11), "--answer=z"}).status, 0);
-    EXPECT_EQ(values(), QStringList({"zz", "<null>", "z_z"}));
 }
 
 FT_INSTANTIATE_POSTGRES_ENGINES(CleanCommandTest);

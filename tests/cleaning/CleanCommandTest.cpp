@@ -11,24 +11,18 @@ using namespace ft::clean;
 
 const QStringList kRequired{"--table", "T", "--field", "F", "--operation", "Remove Tabs in Selected Field"};
 
-// A value is taken whole in either form, even when empty or starting with "-".
-TEST(CleanCommandLineTest, ValuesAreTakenWhole)
+// A value is taken whole in either form, even when empty or starting with "-"; a bad command line
+// gives a usage message that never echoes a password.
+TEST(CleanCommandLineTest, ValuesAreTakenWholeAndBadUsageRefused)
 {
     const auto parsed = std::get<CleanOptions>(CommandLine::parse(
         {"--table=-x", "--field=", "--operation", "Remove Tabs in Selected Field", "--sid=/x.db", "--user", "",
          "--password-file", "-", "--answer=-1", "--answer", "-1", "--answer=", "--answer", "", "--answer=--",
          "--answer", "--dry-run", "--answer=- ", "--answer=a=b"}));
     EXPECT_EQ(parsed.answers, QStringList({"-1", "-1", "", "", "--", "--dry-run", "- ", "a=b"}));
-    EXPECT_EQ(parsed.table, "-x");
-    EXPECT_EQ(parsed.field, "");
-    EXPECT_EQ(parsed.sid, "/x.db");
-    EXPECT_EQ(parsed.user, "");
-    EXPECT_EQ(parsed.passwordFile, "-");
+    const QStringList named{parsed.table, parsed.field, parsed.sid.value(), parsed.user.value(), parsed.passwordFile.value()};
+    EXPECT_EQ(named, QStringList({"-x", "", "/x.db", "", "-"}));
     EXPECT_FALSE(parsed.dryRun);
-}
-
-TEST(CleanCommandLineTest, BadUsage)
-{
     std::vector<QStringList> cases{kRequired.mid(2), kRequired.mid(0, 4), {}};
     for (const char* extra : {"--password secret", "--password=secret", "-p secret", "--bogus", "stray", "--table U",
                               "--dry-run=yes", "--answer"})
@@ -37,7 +31,7 @@ TEST(CleanCommandLineTest, BadUsage)
         const ParsedCommand parsed = CommandLine::parse(arguments);
         const auto* error = std::get_if<UsageError>(&parsed);
         ASSERT_NE(error, nullptr) << arguments.join(u' ').toStdString();
-        EXPECT_FALSE(error->message.isEmpty() || error->message.contains("secret"));   // a password is never echoed
+        EXPECT_FALSE(error->message.isEmpty() || error->message.contains("secret"));
     }
 }
 
@@ -51,10 +45,11 @@ TEST(CleanCommandLineTest, OneValuePerLine)
     EXPECT_EQ(LineEscaping::unescape(u"cut\\x4 end\\"), "cut\\x4 end\\");
 }
 
-// Nothing here writes; the run below does.
+// The rows write nothing; the run with the stored profile after them does.
 TEST_P(CleanCommandTest, ExitStatusAndOutput)
 {
     db().exec(R"(CREATE TABLE "Empty" ("F" varchar(50)))");
+    storeProfile(db().profile());
     const QString report = "Invalid procedure call or argument\nin Quillane11/7/2013.Form2.PushButton1_Click at line "
                            "560\n\nPlease email screenshot of this message to " + cleaning::kSupportAddress + "\n";
     const QString preview = "a\\tb\n\nx y\n";
@@ -72,6 +67,8 @@ TEST_P(CleanCommandTest, ExitStatusAndOutput)
         {on("T", 1, {"--password-file", db().filePath() + ".none"}), 2, "", "fieldtidy-clean: "},
         {on("T", 1).replaceInStrings(operationName(1), operationName(1).toLower()), 2, "",
          "\n" + operationName(27) + "\n"},
+        {{"--list-operations"}, 0, cleaning::OperationCatalog::names().join(u'\n') + u'\n', ""},
+        {{"--table=T", "--password", "x"}, 2, "", "a password is never given on the command line"},
     };
     for (const auto& [arguments, status, out, errHas] : cases) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
@@ -81,20 +78,13 @@ TEST_P(CleanCommandTest, ExitStatusAndOutput)
         EXPECT_TRUE(errHas.isEmpty() ? result.err.isEmpty() : result.err.contains(errHas)) << result.err.toStdString();
         EXPECT_EQ(values(), QStringList({"a\tb", "<null>", "x y"}));
     }
-}
-
-// The stored profile, the password on standard input, the catalogue.
-TEST_P(CleanCommandTest, RunsHeadlessWithTheStoredProfile)
-{
-    storeProfile(db().profile());
+    // The stored profile; a password on standard input, which SQLite ignores.
     const CommandResult written = run(
         {"--table=T", "--field=F", "--operation", operationName(11), "--answer=\xC3\xA9", "--password-file", "-"},
         "ignored by SQLite\n");
     EXPECT_EQ(written.status, 0) << written.err.toStdString();
     EXPECT_EQ(written.out, QString::fromUtf8("\xC3\xA9\\t\xC3\xA9\n\n\xC3\xA9 \xC3\xA9\n"));
     EXPECT_EQ(values(), QString::fromUtf8("\xC3\xA9\t\xC3\xA9|<null>|\xC3\xA9 \xC3\xA9").split(u'|'));
-    EXPECT_EQ(run({"--list-operations"}).out, cleaning::OperationCatalog::names().join(u'\n') + u'\n');
-    EXPECT_EQ(run({"--table=T", "--password", "x"}).status, 2);
 }
 
 FT_INSTANTIATE_SQLITE_ONLY(CleanCommandTest);

@@ -1,6 +1,5 @@
 // The operation catalogue, the reading of the "Enter Number:" answer, the error report of a trapped
-// handler's numbered steps, and the run's SQL texts.
-#include "cleaning/CleaningStatements.h"
+// handler's numbered steps.
 #include "cleaning/NumericAnswer.h"
 #include "cleaning/OperationCatalog.h"
 #include "cleaning/TrappedHandler.h"
@@ -18,10 +17,8 @@ namespace {
 // statement, and its loop head follows its questions and checks. A typo in the table shows here.
 TEST(CleaningCatalogueTest, EntriesAndStatementNumbersFollowOneAnother)
 {
-    const std::vector<Operation>& operations = OperationCatalog::operations();
-    ASSERT_EQ(operations.size(), 27u);
     StatementNumber expectedTest = 124;
-    for (const Operation& op : operations) {
+    for (const Operation& op : OperationCatalog::operations()) {
         SCOPED_TRACE(op.name.toStdString());
         EXPECT_EQ(OperationCatalog::find(op.name), &op);   // the names differ
         EXPECT_EQ(op.testNumber, expectedTest);
@@ -35,25 +32,21 @@ TEST(CleaningCatalogueTest, EntriesAndStatementNumbersFollowOneAnother)
         EXPECT_EQ(OperationCatalog::find(QString::fromUtf8(miss)), nullptr) << miss;
 }
 
-TEST(CleaningCatalogueTest, NumericAnswerReadsPlainDecimalsOnly)
+// Plain decimals only; a count is rounded half to even on the exact decimal, outside 16 bits an
+// overflow (nullopt).
+TEST(CleaningCatalogueTest, NumericAnswer)
 {
-    for (const char* yes : {"2", "-1", "+3", "2.5", ".5", "1.", "1e2", "1E+2", "25e-1", "007", "-0"})
-        EXPECT_TRUE(NumericAnswer::isNumber(QString::fromUtf8(yes))) << yes;
     for (const char* no : {"", "abc", "1,5", " 1", "1 ", "1e", ".", "-", "e5", "0x10", "inf", "nan", "1e2.5",
                            "--1", "$5", "1_000", "\xd9\xa3"})
         EXPECT_FALSE(NumericAnswer::isNumber(QString::fromUtf8(no))) << no;
-}
-
-// Rounded half to even on the exact decimal; outside 16 bits an overflow.
-TEST(CleaningCatalogueTest, CountConversion)
-{
-    const std::pair<const char*, std::optional<int>> cases[] = {   // nullopt: overflow
-        {"2.5", 2}, {"3.5", 4}, {"1e2", 100}, {"-1", -1}, {"-3.5", -4}, {"-0.5", 0}, {"2.4999999", 2},
-        {"2.5000000000000000001", 3}, {"25e-1", 2}, {"1e-999999999999", 0}, {"32767", 32767}, {"-32768", -32768},
-        {"32767.4", 32767}, {"-32768.5", -32768}, {"32768", {}}, {"-32769", {}}, {"32767.5", {}}, {"-32768.6", {}},
-        {"1e999999999999", {}},
+    const std::pair<const char*, std::optional<int>> numbers[] = {
+        {"2.5", 2}, {"3.5", 4}, {"1e2", 100}, {"-1", -1}, {"-3.5", -4}, {"-0.5", 0}, {"2.4999999", 2}, {"+3", 3},
+        {".5", 0}, {"1.", 1}, {"1E+2", 100}, {"007", 7}, {"-0", 0}, {"2.5000000000000000001", 3}, {"25e-1", 2},
+        {"1e-999999999999", 0}, {"32767", 32767}, {"-32768", -32768}, {"32767.4", 32767}, {"-32768.5", -32768},
+        {"32768", {}}, {"-32769", {}}, {"32767.5", {}}, {"-32768.6", {}}, {"1e999999999999", {}},
     };
-    for (const auto& [text, count] : cases) {
+    for (const auto& [text, count] : numbers) {
+        EXPECT_TRUE(NumericAnswer::isNumber(QString::fromUtf8(text))) << text;
         try {
             EXPECT_EQ(NumericAnswer::toCount(QString::fromUtf8(text)), count.value_or(-99999)) << text;
         } catch (const ft::TransformError& e) {
@@ -86,14 +79,6 @@ TEST(CleaningErrorReportTest, FailingStepsAreReportedWordForWord)
     EXPECT_EQ(reporter.reports[0].message(),
               "table is locked\r\nin Quillane11/7/2013.Form1.PushButton3_Click at line 102" + request);
     EXPECT_EQ(reporter.reports[1].message(), "\r\nin Quillane11/7/2013.Form1.PushButton3_Click at line 104" + request);
-}
-
-TEST(CleaningErrorReportTest, StatementsQuoteNamesAndDoubleApostrophes)
-{
-    CleaningStatements statements("Tab\"le's", "F'");
-    EXPECT_EQ(statements.query(), R"(SELECT "F'" FROM "Tab""le's")");
-    EXPECT_EQ(statements.write(u"O'Neil ''", u"", u" WHERE rowid = 7"),
-              R"(UPDATE "Tab""le's" SET "F'" = REPLACE("F'", 'O''Neil ''''', '') WHERE rowid = 7)");
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "support/TestDatabases.h"
 #include "transforms/TransformCase.h"
 
-#include <tuple>
+#include <cstdlib>
 
 namespace ft::test {
 
@@ -16,6 +16,7 @@ using cleaning::CleaningRun;
 using cleaning::RunOutcome;
 using cleaning::RunRequest;
 using Cells = std::vector<CellValue>;
+using DryRecord = std::pair<QString, std::optional<QString>>;   // old text, new text if any
 
 inline const CellValue Null = std::nullopt;
 inline const QString Face = QString::fromUtf8("\xF0\x9F\x98\x80");   // two code units
@@ -35,11 +36,10 @@ public:
     std::vector<double> progress;
     int previewClears = 0;
     std::vector<int> pointers;   // every value set, in order
-    std::vector<cleaning::ErrorReport> reports;
-    std::vector<int> reportsAt;   // their statement numbers
-    std::vector<std::pair<QString, std::optional<QString>>> dryRecords;
-    std::function<void(int record)> onRepaint;   // 1 for the first record, 2 for the next...
-    std::function<void()> onClearPreview;
+    std::vector<int> reportsAt;   // the statement numbers of the error reports
+    std::vector<DryRecord> dryRecords;
+    std::function<void(int record)> onRepaint = [](int) {};   // 1 for the first record, 2 for the next...
+    std::function<void()> onClearPreview = [] {};
     int repaints = 0;
 
     cleaning::RunPorts ports()
@@ -49,34 +49,16 @@ public:
         return p;
     }
 
-    QString ask(const QString& prompt) override
-    {
-        asked << prompt;
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
+    QString ask(const QString& prompt) override { asked << prompt; return answers.isEmpty() ? QString() : answers.takeFirst(); }
     void showMessage(const QString& text) override { messages << text; }
     void setProgress(double percent) override { progress.push_back(percent); }
-    void clearPreview() override
-    {
-        ++previewClears;
-        preview.clear();
-        if (onClearPreview)
-            onClearPreview();
-    }
+    void clearPreview() override { ++previewClears; preview.clear(); onClearPreview(); }
     void addPreviewEntry(const QString& text) override { preview << text; }
     void setPointer(int value) override { pointers.push_back(value); }
     int pointer() const override { return pointers.empty() ? cleaning::PointerDefault : pointers.back(); }
-    void showErrorReport(const cleaning::ErrorReport& report) override
-    {
-        reports.push_back(report);
-        reportsAt.push_back(report.statementNumber);
-    }
+    void showErrorReport(const cleaning::ErrorReport& report) override { reportsAt.push_back(report.statementNumber); }
     void processEvents() override {}
-    void repaintOnly() override
-    {
-        if (onRepaint)
-            onRepaint(++repaints);
-    }
+    void repaintOnly() override { onRepaint(++repaints); }
 };
 
 // A table ("id" integer, FIELD TYPE) whose values get the ids 1, 2, ... in order.
@@ -91,8 +73,7 @@ protected:
         QStringList rows;
         for (std::size_t i = 0; i < values.size(); ++i)
             rows << QStringLiteral("(%1, %2)").arg(i + 1).arg(values[i] ? sqlQuoted(*values[i], u'\'') : "NULL");
-        if (!rows.isEmpty())
-            db().exec(QStringLiteral("INSERT INTO %1 VALUES %2").arg(sqlQuoted(t.name, u'"'), rows.join(u", ")));
+        db().exec(QStringLiteral("INSERT INTO %1 VALUES %2").arg(sqlQuoted(t.name, u'"'), rows.join(u", ")));
     }
     Cells readBack(const TableSpec& t = {}) { return db().values(t.name, t.field, QStringLiteral("\"id\"")); }
     RunRequest request(const QString& op, const TableSpec& t = {}) { return {t.name, t.field, 1, op, db().profile(), false}; }
@@ -100,16 +81,20 @@ protected:
 };
 
 // Written: every record's statement ran and was committed. Ended: a check ended the run before
-// any record. Reported: a step failed.
-enum class Ends { Written, Ended, Reported };
+// any record. Reported: a step failed. Stopped: before the loop (no field list, an unusable
+// connection or query), with one message or one report and no preview.
+enum class Ends { Written, Ended, Reported, Stopped };
 
 TEST_P(CleaningRunCase, Scenarios)
 {
     const QString check = QStringLiteral("varchar(20) CHECK (\"F\" <> 'b' AND \"F\" <> 'q')");
+    const bool pg = IsPostgres(engine());
     struct Scenario {
-        const char* title; QString operation; QStringList answers; Cells before, after;
+        std::string title; QString operation; QStringList answers; Cells before, after;
         Ends ends = Ends::Written; std::vector<int> reportsAt = {}; QStringList messages = {}; TableSpec table = {};
-    } scenarios[] = {
+        std::function<void(RunRequest&)> adjust = {}; std::vector<DryRecord> dryRecords = {};   // given: a dry run
+    };
+    std::vector<Scenario> scenarios = {
         {"equal values each get their statement", opName(1), {}, {"a b", "a b", "x"}, {"ab", "ab", "x"}},
         {"a value inside another, either order", opName(24), {"1"}, {"ab", "cab", "ab"}, {"b", "ab", "b"}},
         {"new text containing the old", opName(19), {"a", "aa"}, {"a", "aa", "ba"}, {"aa", "aaaa", "baa"}},
@@ -118,12 +103,22 @@ TEST_P(CleaningRunCase, Scenarios)
         {"-1 keeps the whole value", opName(25), {"-1"}, {"abcdef", ""}, {"abcdef", ""}},
         {"the preview shows 101 values", opName(2), {"_"}, Cells(500, "r"), Cells(500, "r")},
         {"quoted names", opName(1), {}, {"a 'b'", "\" c \""}, {"a'b'", "\"c\""}, Ends::Written, {}, {}, {"Tab\"le's", "Fi\"eld's"}},
+        {"a number column read as text; PostgreSQL refuses text functions on it", opName(1), {}, {"12", Null, "5"},
+         {"12", Null, "5"}, pg ? Ends::Reported : Ends::Written, pg ? std::vector<int>{132} : std::vector<int>{},
+         pg ? QStringList{CleaningRun::leftUnchangedMessage(3)} : QStringList{}, {"T", "F", "integer"}},
         // Checks that end the run: nothing written, only "Must enter number" ever said.
         {"cancelled Replace With", opName(2), {}, {"a b"}, {"a b"}, Ends::Ended},
         {"cancelled Find What", opName(19), {"", "x"}, {"a b"}, {"a b"}, Ends::Ended},
         {"not a number", opName(24), {"abc"}, {"a b"}, {"a b"}, Ends::Ended, {}, {"Must enter number"}},
         {"cancelled number", opName(24), {}, {"a b"}, {"a b"}, Ends::Ended, {}, {"Must enter number"}},
         {"name differing in case", opName(1).toLower(), {}, {"a b"}, {"a b"}, Ends::Ended},
+        {"no field list", opName(1), {}, {"a b"}, {"a b"}, Ends::Stopped, {}, {"Please select a field."}, {},
+         [](RunRequest& r) { r.fieldListCount = 0, r.table = "NoSuchTable"; }},
+        {"unusable connection", opName(1), {}, {"a b"}, {"a b"}, Ends::Stopped, {110}, {}, {}, [&](RunRequest& r) {
+             r.profile.sid += pg ? "" : ".missing";
+             r.profile.password += "-wrong";
+         }},
+        {"missing table", opName(1), {}, {"a b"}, {"a b"}, Ends::Stopped, {112}, {}, {}, [](RunRequest& r) { r.table = "Missing"; }},
         // A count refused whatever the value: one report at the loop's first step, no write.
         {"negative count", opName(24), {"-1"}, {"abc", Null}, {"abc", Null}, Ends::Reported, {560}},
         {"negative position", opName(26), {"-0.6"}, {"abc"}, {"abc"}, Ends::Reported, {608}},
@@ -138,102 +133,11 @@ TEST_P(CleaningRunCase, Scenarios)
         {"cut before a low surrogate", opName(24), {"2"}, {"a" + Face + "b", "xyz", "b" + Face},
          {"a" + Face + "b", "z", "b" + Face}, Ends::Reported, {560}, {CleaningRun::leftUnchangedMessage(2)}},
         {"whole pairs kept", opName(24), {"3"}, {"a" + Face + "b", "b" + Face}, {"b", ""}},
+        {"a dry run lists each record, none for a split pair", opName(25), {"1"}, {"ab", Null, "a" + Face},
+         {"ab", Null, "a" + Face}, Ends::Reported, {584}, {}, {}, {}, {{"ab", "a"}, {"", ""}, {"a" + Face, std::nullopt}}},
     };
-    int n = 0;
-    for (const Scenario& s : scenarios) {
-        SCOPED_TRACE(s.title);
-        TableSpec table = s.table;
-        table.name += QString::number(++n);
-        makeTable(s.before, table);
-        FakeRunPorts ports(s.answers);
-        const RunOutcome outcome = run(ports, request(s.operation, table));
-        EXPECT_EQ(readBack(table), s.after);
-        EXPECT_EQ(ports.reportsAt, s.reportsAt);
-        EXPECT_EQ(ports.messages, s.messages);
-        EXPECT_TRUE(ports.answers.isEmpty());   // every question was asked, whatever the earlier answer
-        EXPECT_EQ(ports.pointer(), 0);
-        EXPECT_EQ(outcome.failed, s.ends != Ends::Written);
-        EXPECT_EQ(outcome.committed && outcome.recordsWritten == int(s.before.size()), s.ends == Ends::Written);
-        // The preview is refreshed once with the first 101 values after the run.
-        EXPECT_EQ(ports.previewClears, 1);
-        EXPECT_EQ(ports.preview.size(), std::min<qsizetype>(101, qsizetype(s.after.size())));
-        if (s.ends != Ends::Reported) {
-            EXPECT_EQ(ports.progress.size(), s.ends == Ends::Written ? s.before.size() : 0u);
-        }
-        if (s.ends == Ends::Written) {   // progress unrounded: 25, 50, 75, 100 or 33.33..., 66.66..., 100
-            EXPECT_EQ(ports.pointers, (std::vector<int>{11, 11, 0}));
-            for (std::size_t i = 0; i < ports.progress.size(); ++i)
-                EXPECT_DOUBLE_EQ(ports.progress[i], 100.0 * double(i + 1) / double(s.before.size()));
-        }
-    }
-}
-
-// Before the connection: an empty field list. Then an unusable connection or query. Each gives
-// one message or one report, and nothing after it.
-TEST_P(CleaningRunCase, RunsThatStopAtOnce)
-{
-    makeTable({"a b"});
-    RunRequest noFields = request(opName(1), {"NoSuchTable"}), unreachable = request(opName(1));
-    noFields.fieldListCount = 0;
-    unreachable.profile.sid += IsPostgres(engine()) ? "" : ".missing";
-    unreachable.profile.password += "-wrong";
-    const std::tuple<RunRequest, std::vector<int>, QStringList> cases[] = {   // request, reports at, messages
-        {noFields, {}, {"Please select a field."}},
-        {unreachable, {110}, {}},
-        {request(opName(1), {"Missing"}), {112}, {}},
-    };
-    for (const auto& [failing, reportsAt, messages] : cases) {
-        FakeRunPorts ports;
-        EXPECT_TRUE(run(ports, failing).failed);
-        EXPECT_EQ(ports.reportsAt, reportsAt);
-        EXPECT_EQ(ports.messages, messages);
-        EXPECT_EQ(ports.pointers, (reportsAt.empty() ? std::vector<int>{} : std::vector<int>{11, 0}));
-        EXPECT_EQ(ports.previewClears, 0);
-    }
-    EXPECT_EQ(readBack(), (Cells{"a b"}));
-}
-
-// Nothing is visible to others while the loop runs; everything is before the preview is read.
-TEST_P(CleaningRunCase, WritesBecomeVisibleTogetherBeforeThePreview)
-{
-    makeTable({"a a", "b b", "c c"});
-    FakeRunPorts ports;
-    std::vector<Cells> seen;
-    ports.onRepaint = [&](int) { seen.push_back(readBack()); };
-    ports.onClearPreview = [&] { seen.push_back(readBack()); };
-    run(ports, request(opName(1)));
-    const Cells before{"a a", "b b", "c c"};
-    EXPECT_EQ(seen, (std::vector<Cells>{before, before, before, {"aa", "bb", "cc"}}));
-}
-
-// A column the engine holds as a number is read as text and does not crash the run.
-TEST_P(CleaningRunCase, NumericColumnIsReadAsText)
-{
-    makeTable({"12", Null, "5"}, {"T", "F", "integer"});
-    FakeRunPorts ports;
-    EXPECT_TRUE(run(ports, request(opName(1))).loopCompleted);
-    EXPECT_EQ(readBack(), (Cells{"12", Null, "5"}));
-    EXPECT_EQ(ports.preview.size(), 3);
-}
-
-// Each record's old and new text, none for a value whose new text would split the pair.
-TEST_P(CleaningRunCase, DryRunListsEachRecordAndWritesNothing)
-{
-    makeTable({"ab", Null, "a" + Face});
-    FakeRunPorts ports({"1"});
-    RunRequest dry = request(opName(25));
-    dry.dryRun = true;
-    run(ports, dry);
-    using Record = std::pair<QString, std::optional<QString>>;
-    EXPECT_EQ(ports.dryRecords, (std::vector<Record>{{"ab", "a"}, {"", ""}, {"a" + Face, std::nullopt}}));
-    EXPECT_EQ(ports.reportsAt, std::vector<int>{584});
-    EXPECT_EQ(readBack(), (Cells{"ab", Null, "a" + Face}));
-}
-
-// Every operation, run over a table, gives each record what its transform gives when called
-// directly with the answers: "=" and "0'" for text, "3.5" (rounded to 4) for a count.
-TEST_P(CleaningRunCase, EveryOperationAgreesWithItsTransform)
-{
+    // Every operation gives each record what its transform gives when called directly with the
+    // answers: "=" and "0'" for text, "3.5" (rounded to 4) for a count.
     const Apply direct[] = {   // in catalogue order
         RemoveAllSpaces, with(ReplaceAllSpaces, u"="), RemoveLeadingSpaces, RemoveTrailingSpaces, CollapseSpaces,
         RemoveEnters, with(ReplaceEnters, u"="), RemoveTabs, with(ReplaceTabs, u"="), RemoveAlphabet,
@@ -247,18 +151,81 @@ TEST_P(CleaningRunCase, EveryOperationAgreesWithItsTransform)
     const Cells values = {"  a  b  ", "x\ty\r\nz", "key=val=x", "Ab1-\xC3\xA9 Z9", "O'Neil  Ltd", "",
                           Null, "a==b==c", "12345678901234", "  ", "=", "=="};
     for (const cleaning::Operation& op : cleaning::OperationCatalog::operations()) {
-        SCOPED_TRACE(op.name.toStdString());
-        const TableSpec table{QStringLiteral("W%1").arg(op.number)};
-        makeTable(values, table);
-        FakeRunPorts ports(op.check == cleaning::AnswerCheck::Numeric ? QStringList{"3.5"} : QStringList{"=", "0'"});
-        EXPECT_FALSE(run(ports, request(op.name, table)).failed);
         Cells expected;
         for (const CellValue& v : values)
             expected.push_back(v ? CellValue(QString::fromStdU16String(direct[op.number - 1](v->toStdU16String()))) : Null);
-        EXPECT_EQ(readBack(table), expected);
-        EXPECT_EQ(ports.asked, op.questions);
-        EXPECT_TRUE(ports.reports.empty());
+        const QStringList answers{op.check == cleaning::AnswerCheck::Numeric ? "3.5" : "=", "0'"};
+        scenarios.push_back({op.name.toStdString(), op.name, answers.mid(0, op.questions.size()), values, expected});
     }
+    int n = 0;
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.title);
+        TableSpec table = s.table;
+        table.name += QString::number(++n);
+        makeTable(s.before, table);
+        FakeRunPorts ports(s.answers);
+        // Nothing is visible to others while the loop runs; everything is before the preview is read.
+        ports.onRepaint = [&](int) { EXPECT_EQ(readBack(table), s.before); };
+        ports.onClearPreview = [&] { EXPECT_EQ(readBack(table), s.after); };
+        RunRequest request = this->request(s.operation, table);
+        request.dryRun = !s.dryRecords.empty();
+        if (s.adjust)
+            s.adjust(request);
+        const RunOutcome outcome = run(ports, request);
+        EXPECT_EQ(readBack(table), s.after);
+        EXPECT_EQ(ports.reportsAt, s.reportsAt);
+        EXPECT_EQ(ports.dryRecords, s.dryRecords);
+        EXPECT_EQ(ports.messages, s.messages);
+        EXPECT_TRUE(ports.answers.isEmpty());   // every question was asked, whatever the earlier answer
+        const cleaning::Operation* op = cleaning::OperationCatalog::find(s.operation);
+        EXPECT_EQ(ports.asked, op && s.ends != Ends::Stopped ? op->questions : QStringList());
+        EXPECT_EQ(ports.pointer(), 0);
+        EXPECT_EQ(outcome.failed, s.ends != Ends::Written);
+        EXPECT_EQ(outcome.committed && outcome.recordsWritten == int(s.before.size()), s.ends == Ends::Written);
+        // The preview is refreshed once with the first 101 values after the run.
+        EXPECT_EQ(ports.previewClears, s.ends == Ends::Stopped ? 0 : 1);
+        EXPECT_EQ(ports.preview.size(), s.ends == Ends::Stopped ? 0 : std::min<qsizetype>(101, qsizetype(s.after.size())));
+        if (s.ends == Ends::Stopped) {
+            EXPECT_EQ(ports.pointers, (s.reportsAt.empty() ? std::vector<int>{} : std::vector<int>{11, 0}));
+        }
+        if (s.ends != Ends::Reported) {
+            EXPECT_EQ(ports.progress.size(), s.ends == Ends::Written ? s.before.size() : 0u);
+        }
+        if (s.ends == Ends::Written) {   // progress unrounded: 25, 50, 75, 100 or 33.33..., 66.66..., 100
+            EXPECT_EQ(ports.pointers, (std::vector<int>{11, 11, 0}));
+            for (std::size_t i = 0; i < ports.progress.size(); ++i)
+                EXPECT_DOUBLE_EQ(ports.progress[i], 100.0 * double(i + 1) / double(s.before.size()));
+        }
+    }
+}
+
+// The run interrupted in the middle of the record loop, after some rows were written, leaves the
+// table as it was. On PostgreSQL the server ends the run's session: one report, nothing committed,
+// the pointer back to default, and no preview read on a dead connection. On SQLite the process dies.
+TEST_P(CleaningRunCase, InterruptedRunLeavesTheTableAsItWas)
+{
+    makeTable({"a b", "c d", "e f", "g h"});
+    FakeRunPorts ports;
+    if (IsPostgres(engine())) {
+        ports.onRepaint = [&](int record) {
+            if (record == 2)
+                db().execAdmin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = %1")
+                                   .arg(sqlQuoted(db().userName(), u'\'')));
+        };
+        const RunOutcome outcome = run(ports, request(opName(1)));
+        EXPECT_EQ(ports.reportsAt, std::vector<int>{126 + 6});
+        EXPECT_EQ(ports.pointer(), 0);
+        EXPECT_EQ(ports.previewClears, 0);
+        EXPECT_TRUE(outcome.failed && !outcome.committed);
+    } else {
+        GTEST_FLAG_SET(death_test_style, "fast");   // the child must work on this test's database
+        ports.onRepaint = [](int record) {
+            if (record == 3)
+                std::_Exit(7);
+        };
+        EXPECT_EXIT((run(ports, request(opName(1))), std::_Exit(0)), ::testing::ExitedWithCode(7), "");
+    }
+    EXPECT_EQ(readBack(), (Cells{"a b", "c d", "e f", "g h"}));
 }
 
 } // namespace ft::test

@@ -24,13 +24,10 @@ protected:
         auto c = std::make_unique<Connection>();
         c->setCursorLocation(cursorLocation);
         c->setMode(adModeReadWrite);
-        c->open(db().connectionString());
+        c->open(BuildConnectionString(db().profile()));
         return c;
     }
-    static QString fieldQuery(const QString& field, const QString& table)
-    {
-        return QStringLiteral("SELECT ") + Connection::quoteIdentifier(field) + QStringLiteral(" FROM ") + Connection::quoteIdentifier(table);
-    }
+    static QString fieldQuery(const QString& field, const QString& table) { return "SELECT " + Connection::quoteIdentifier(field) + " FROM " + Connection::quoteIdentifier(table); }
     // Field 0 of every record, read through the layer both ways, sorted; Null as "<null>".
     QStringList readBothWays(const QString& field, const QString& table)
     {
@@ -68,38 +65,32 @@ protected:
         return DbError({});
     }
 };
-class DbRecordSetPgTest : public DbConnectionPgTest {};
 
-TEST_P(DbConnectionPgTest, TestConnectionTrueOrSilentlyFalseLeavingNothingOpen)
+TEST_P(DbConnectionPgTest, TestConnectionAndTableListLeaveNothingOpen)
 {
     const ConnectionProfile g = db().profile();
     EXPECT_TRUE(TestConnection(g));
-    std::vector<ConnectionProfile> bad;
     QTemporaryDir dir;
-    QFile notes(dir.filePath(QStringLiteral("notes.txt")));
-    if (engine() == TestEngine::Sqlite) {   // a missing file, a folder, a file that is no database
-        ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write(QByteArray(4096, 'x')) == 4096);
-        notes.close();
-        bad = {{g.sid + ".missing", g.user, g.password}, {dir.path(), g.user, g.password}, {notes.fileName(), g.user, g.password}};
-    } else {   // wrong password, wrong user
-        bad = {{g.sid, g.user, g.password + "x"}, {g.sid, g.user + "x", g.password}};
-    }
-    if (engine() == TestEngine::PostgresQt)   // unreachable server, unknown database, malformed URI
-        bad.insert(bad.end(), {{"postgresql://127.0.0.1:1/x", g.user, g.password}, {g.sid + "_nope", g.user, g.password},
-                               {"postgresql://h:port/x", g.user, g.password}});
-    if (engine() == TestEngine::PostgresOdbc)
-        bad.push_back({"127.0.0.2", g.user, g.password});
+    QFile notes(dir.filePath(QStringLiteral("notes.txt")));   // a file that is no database
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write(QByteArray(4096, 'x')) == 4096);
+    notes.close();
+    const QStringList badSids = engine() == TestEngine::Sqlite     ? QStringList{g.sid + ".missing", dir.path(), notes.fileName()}
+                                : engine() == TestEngine::PostgresQt ? QStringList{"postgresql://127.0.0.1:1/x", g.sid + "_nope", "postgresql://h:port/x"}
+                                                                     : QStringList{"127.0.0.2"};
+    std::vector<ConnectionProfile> bad;
+    for (const QString& sid : badSids)
+        bad.push_back({sid, g.user, g.password});
+    if (engine() != TestEngine::Sqlite)   // wrong password, wrong user
+        bad.insert(bad.end(), {{g.sid, g.user, g.password + "x"}, {g.sid, g.user + "x", g.password}});
     for (const ConnectionProfile& p : bad)
         EXPECT_FALSE(TestConnection(p)) << BuildConnectionString(p).toStdString();
     EXPECT_EQ(db().openSessions(), 0) << "server sessions and the layer's own connections";
     EXPECT_FALSE(QFileInfo::exists(g.sid + ".missing")) << "opening never creates a file";
-    EXPECT_TRUE(!notes.open(QIODevice::ReadOnly) || notes.readAll() == QByteArray(4096, 'x')) << "a file that is no database is left untouched";
-}
+    EXPECT_TRUE(notes.open(QIODevice::ReadOnly) && notes.readAll() == QByteArray(4096, 'x')) << "a file that is no database is left untouched";
+    EXPECT_THROW(tableList(bad.back(), {"kept"}), ConnectError);
 
-TEST_P(DbConnectionPgTest, TableListEmptyThenOwnTablesOnlyAppendingEachCall)
-{
-    EXPECT_EQ(tableList(db().profile()), QStringList{});
-
+    // The table list: empty at first, then the user's own tables only, appended on each call.
+    EXPECT_EQ(tableList(g), QStringList{});
     db().exec(R"(CREATE TABLE "Customers" ("NAME" varchar(40)))");
     db().exec(R"(CREATE TABLE "lower case" ("a b" varchar(40)))");
     db().exec(R"(CREATE TABLE "quote""and'apostrophe" ("x" integer))");
@@ -113,12 +104,10 @@ TEST_P(DbConnectionPgTest, TableListEmptyThenOwnTablesOnlyAppendingEachCall)
         db().execAdmin(R"(CREATE TABLE "NotMine" ("x" integer))");
         db().execAdmin(QStringLiteral("CREATE TABLE public.%1 (x integer)").arg(foreign));   // on the search path, not owned
     }
-    EXPECT_EQ(tableList(db().profile(), tableList(db().profile())), expected + expected) << "never clears; appends again";
+    EXPECT_EQ(tableList(g, tableList(g)), expected + expected) << "never clears; appends again";
     EXPECT_EQ(db().openSessions(), 0);
     if (engine() != TestEngine::Sqlite)
         db().execAdmin(QStringLiteral("DROP TABLE public.%1").arg(foreign));
-    const ConnectionProfile wrong{db().profile().sid + ".nope", db().profile().user, db().profile().password + "x"};
-    EXPECT_THROW(tableList(wrong, {"kept"}), ConnectError);
 }
 
 // Column names come in column order without rows. A double-quoted name that matches nothing is an
@@ -139,19 +128,21 @@ TEST_P(DbConnectionPgTest, ColumnNamesAndFailures)
         rs.close();
         EXPECT_EQ(rejection([&] { c->columnNames(QStringLiteral("NoSuchTable")); }).sql(), R"(SELECT * FROM "NoSuchTable" WHERE 1=0)");
         for (const QString& sql : {QStringLiteral(R"(SELECT "x" FROM "NoSuchTable")"), QStringLiteral(R"(SELECT "NoSuchField" FROM "Odd ""Table"" 'x'")")}) {
-            SCOPED_TRACE(sql.toStdString());
-            const DbError e = rejection([&] { c->execute(sql); });
-            EXPECT_TRUE(e.description().contains(QLatin1String("NoSuch"))) << e.what();
-            EXPECT_EQ(e.sql(), sql);
-            EXPECT_THROW(rs.open(sql, *c, adOpenStatic, 1), DbError);
+            SCOPED_TRACE(sql.toStdString());   // reported as what it is, not as a missing row identity
+            for (const DbError& e : {rejection([&] { c->execute(sql); }), rejection([&] { rs.open(sql, *c, adOpenStatic, adLockOptimistic); }),
+                                     rejection([&] { rs.open(sql, *c, adOpenStatic, 1); })}) {
+                EXPECT_TRUE(e.description().contains(QLatin1String("NoSuch")) && !e.description().contains(QLatin1String("identity"))) << e.what();
+                EXPECT_EQ(e.sql(), sql);
+            }
         }
+        EXPECT_FALSE(rs.isOpen());
         EXPECT_EQ(c->execute(QStringLiteral("SELECT 1"))->value().toString(), "1") << "the connection stays usable";
     }
 }
 
-TEST_P(DbRecordSetPgTest, EmptyResultsAndNullAgainstEmptyText)
+TEST_P(DbConnectionPgTest, EmptyResultsNullAgainstEmptyTextNumbersAndLifetimes)
 {
-    db().exec(R"(CREATE TABLE "T" ("F" varchar(10)))");
+    db().exec(R"(CREATE TABLE "T" ("F" varchar(10), "i" bigint, "d" numeric(6,2), "r" double precision))");
     for (int location : {adUseClient, kServerSide}) {
         SCOPED_TRACE(location);
         auto c = connect(location);
@@ -162,12 +153,30 @@ TEST_P(DbRecordSetPgTest, EmptyResultsAndNullAgainstEmptyText)
         EXPECT_THROW(rs.value(), DbError);
         EXPECT_THROW(rs.moveNext(), DbError);
     }
-    db().exec(R"(INSERT INTO "T" VALUES (NULL), (''), ('x'))");
+    db().exec(R"(INSERT INTO "T" VALUES (NULL, -9007199254740993, 12.50, 3.0), ('', 42, NULL, 0.1), ('x', 0, 0, 1e20))");
     EXPECT_EQ(db().texts("T", "F"), (QStringList{"<null>", "", "x"}));
-    EXPECT_EQ(readBothWays("F", "T"), (QStringList{"", "<null>", "x"}));
+    const bool sqlite = engine() == TestEngine::Sqlite;
+    const std::pair<const char*, QStringList> fields[] = {{"F", {"", "<null>", "x"}}, {"i", {"-9007199254740993", "0", "42"}},
+                                                          {"d", {sqlite ? "0" : "0.00", sqlite ? "12.5" : "12.50", "<null>"}},
+                                                          {"r", {"0.1", "1e+20", "3"}}};
+    for (const auto& [field, expected] : fields)
+        EXPECT_EQ(readBothWays(field, "T"), expected) << field;
+    RecordSet streaming, client;   // record sets and connections end in either order
+    for (auto [set, location] : {std::pair{&streaming, kServerSide}, std::pair{&client, adUseClient}})
+        set->open(fieldQuery("i", "T"), *connect(location), adOpenStatic, adLockOptimistic);   // the connection ends first
+    EXPECT_FALSE(streaming.isOpen()) << "closed with its connection";
+    EXPECT_EQ(client.recordCount(), 3) << "a client-side result is all in memory";
+    auto c = connect(kServerSide);
+    streaming.open(fieldQuery("i", "T"), *c, adOpenStatic, adLockOptimistic);
+    streaming.close();
+    streaming.open(fieldQuery("i", "T"), *c, adOpenStatic, adLockOptimistic);   // again after Close
+    EXPECT_EQ(streaming.value().toString(), "-9007199254740993");
+    EXPECT_THROW(streaming.open(fieldQuery("i", "T"), *c, adOpenStatic, adLockOptimistic), DbError) << "already open";
+    c.reset();
+    EXPECT_EQ(db().openSessions(), 0);
 }
 
-TEST_P(DbRecordSetPgTest, TextsAndNamesSurviveTheTripUnchanged)
+TEST_P(DbConnectionPgTest, TextsAndNamesSurviveTheTripUnchanged)
 {
     const QString table = QStringLiteral("lower case \"q\" 'a'");
     const QString field = QStringLiteral("fïeld \"x\" 'y'");
@@ -184,24 +193,25 @@ TEST_P(DbRecordSetPgTest, TextsAndNamesSurviveTheTripUnchanged)
     EXPECT_EQ(readBothWays(field, table), texts) << "as read";
 }
 
-TEST_P(DbRecordSetPgTest, NumbersReadAsText)
+// The cleaning run's pattern: one REPLACE statement per record, confined by the row identity, in
+// one transaction where a rejected statement is undone alone. A view has no row identity.
+TEST_P(DbConnectionPgTest, ConfinedWritesInOneTransaction)
 {
-    db().exec(R"(CREATE TABLE "N" ("i" bigint, "d" numeric(6,2), "f" double precision))");
-    db().exec(R"(INSERT INTO "N" VALUES (-9007199254740993, 12.50, 3.0), (42, NULL, 0.1), (0, 0, 1e20))");
-    const bool sqlite = engine() == TestEngine::Sqlite;
-    EXPECT_EQ(readBothWays("i", "N"), (QStringList{"-9007199254740993", "0", "42"}));
-    EXPECT_EQ(readBothWays("d", "N"), (QStringList{sqlite ? "0" : "0.00", sqlite ? "12.5" : "12.50", "<null>"}));
-    EXPECT_EQ(readBothWays("f", "N"), (QStringList{"0.1", "1e+20", "3"}));
-}
-
-// The cleaning run's pattern: one REPLACE statement per record, confined by the row identity.
-TEST_P(DbRecordSetPgTest, RowIdentityConfinesEachWriteToItsRecord)
-{
-    db().exec(R"(CREATE TABLE "Names" ("NAME" varchar(20), "other" integer))");
+    db().exec(R"(CREATE TABLE "Names" ("NAME" varchar(20) CHECK (length("NAME") <= 3), "other" integer))");
     db().exec(R"(INSERT INTO "Names" VALUES ('ab', 1), ('cab', 2), ('a b', 3), ('a b', 4), (NULL, 5))");
+    db().exec(R"(CREATE VIEW "Shown" AS SELECT "NAME" FROM "Names" WHERE "other" = 1)");
     auto c = connect(adUseClient);
+    RecordSet rs;   // no row identity: a clear error instead of an unconfined write
+    EXPECT_EQ(rejection([&] { rs.open(fieldQuery("NAME", "Shown"), *c, adOpenStatic, adLockOptimistic); }).description(),
+              "The table \"Shown\" has no row identity, so changes cannot be confined to single records.");
+    auto preview = connect(kServerSide);   // yet a view reads fine where no write follows
+    for (auto [connection, lock] : {std::pair{preview.get(), adLockOptimistic}, std::pair{c.get(), 1}}) {
+        rs.open(fieldQuery("NAME", "Shown"), *connection, adOpenStatic, lock);
+        EXPECT_EQ(rs.value().toString(), "ab");
+        EXPECT_THROW(rs.rowCondition(), DbError);
+        rs.close();
+    }
     c->beginTransaction();
-    RecordSet rs;
     rs.open(fieldQuery("NAME", "Names"), *c, adOpenStatic, adLockOptimistic);
     ASSERT_EQ(rs.recordCount(), 5);
     EXPECT_EQ(rs.fieldCount(), 1) << "the identity read alongside stays hidden";
@@ -212,86 +222,30 @@ TEST_P(DbRecordSetPgTest, RowIdentityConfinesEachWriteToItsRecord)
                                           .arg(Connection::quoteText(old), Connection::quoteText(old.mid(1)))
                                       + rs.rowCondition());
     }
-    c->commit();
     EXPECT_EQ(written, 5) << "each statement touched exactly its own row";
-    EXPECT_EQ(db().texts("Names", "NAME"), (QStringList{"<null>", " b", " b", "ab", "b"}));
-    EXPECT_EQ(db().scalar(R"(SELECT sum("other") FROM "Names")"), "15");
-}
-
-TEST_P(DbRecordSetPgTest, NoRowIdentityIsAClearErrorNotAnUnconfinedWrite)
-{
-    db().exec(R"(CREATE TABLE "Base" ("F" varchar(10)))");
-    db().exec(R"(INSERT INTO "Base" VALUES ('a'))");
-    db().exec(R"(CREATE VIEW "Shown" AS SELECT "F" FROM "Base")");
-    auto c = connect(adUseClient);
-    RecordSet rs;
-    EXPECT_EQ(rejection([&] { rs.open(fieldQuery("F", "Shown"), *c, adOpenStatic, adLockOptimistic); }).description(),
-              "The table \"Shown\" has no row identity, so changes cannot be confined to single records.");
-    for (const QString& sql : {fieldQuery("F", "Missing"), fieldQuery("Missing", "Base")}) {   // reported as what it is
-        const DbError e = rejection([&] { rs.open(sql, *c, adOpenStatic, adLockOptimistic); });
-        EXPECT_TRUE(e.description().contains(QLatin1String("Missing")) && !e.description().contains(QLatin1String("identity"))) << e.what();
-        EXPECT_EQ(e.sql(), sql);
-    }
-    EXPECT_FALSE(rs.isOpen());
-    // A view reads fine where no write follows: streaming, or without optimistic locking.
-    auto preview = connect(kServerSide);
-    for (auto [connection, lock] : {std::pair{preview.get(), adLockOptimistic}, std::pair{c.get(), 1}}) {
-        rs.open(fieldQuery("F", "Shown"), *connection, adOpenStatic, lock);
-        EXPECT_EQ(rs.value().toString(), "a");
-        EXPECT_THROW(rs.rowCondition(), DbError);
-        rs.close();
-    }
-}
-
-TEST_P(DbRecordSetPgTest, RejectedStatementUndoneAloneTransactionGoesOn)
-{
-    db().exec(R"(CREATE TABLE "C" ("F" varchar(20) CHECK (length("F") <= 3)))");
-    db().exec(R"(INSERT INTO "C" VALUES ('a'), ('b'), ('c'))");
-    auto c = connect(adUseClient);
-    c->beginTransaction();
-    EXPECT_EQ(c->executeConfined(R"(UPDATE "C" SET "F" = 'aa' WHERE "F" = 'a')"), 1);
-    const QString rejected = R"(UPDATE "C" SET "F" = 'bbbbbb' WHERE "F" = 'b')";
+    const QString rejected = R"(UPDATE "Names" SET "NAME" = 'toolong' WHERE "other" = 1)";
     EXPECT_EQ(rejection([&] { c->executeConfined(rejected); }).sql(), rejected);
-    EXPECT_EQ(c->executeConfined(R"(UPDATE "C" SET "F" = 'cc' WHERE "F" = 'c')"), 1);
-    EXPECT_EQ(db().texts("C", "F"), (QStringList{"a", "b", "c"})) << "nothing visible before the commit";
+    EXPECT_EQ(c->executeConfined(R"(UPDATE "Names" SET "other" = 6 WHERE "other" = 5)"), 1);
+    EXPECT_EQ(db().texts("Names", "other"), (QStringList{"1", "2", "3", "4", "5"})) << "nothing visible before the commit";
     c->commit();
-    EXPECT_EQ(db().texts("C", "F"), (QStringList{"aa", "b", "cc"}));
+    const QStringList names = {"<null>", " b", " b", "ab", "b"};
+    EXPECT_EQ(db().texts("Names", "NAME"), names);
+    EXPECT_EQ(db().texts("Names", "other"), (QStringList{"1", "2", "3", "4", "6"}));
     EXPECT_THROW(c->executeConfined(rejected), DbError) << "outside a transaction";
-    EXPECT_EQ(c->executeConfined(R"(UPDATE "C" SET "F" = 'x' WHERE "F" = 'nothing')"), 0);
-    if (engine() == TestEngine::Sqlite)
-        return;
+    EXPECT_EQ(c->executeConfined(R"(UPDATE "Names" SET "NAME" = 'x' WHERE "NAME" = 'nothing')"), 0);
     for (bool inTransaction : {true, false}) {   // a broken connection is lost, not a rejected row
+        if (engine() == TestEngine::Sqlite)
+            break;
         SCOPED_TRACE(inTransaction);
         auto gone = connect(adUseClient);
         if (inTransaction)
             gone->beginTransaction();
         db().execAdmin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = %1").arg(Connection::quoteText(db().userName())));
-        EXPECT_THROW(gone->executeConfined(R"(UPDATE "C" SET "F" = 'b')"), ConnectionLost);
+        EXPECT_THROW(gone->executeConfined(R"(UPDATE "Names" SET "NAME" = 'b')"), ConnectionLost);
     }
-    EXPECT_EQ(db().texts("C", "F"), (QStringList{"aa", "b", "cc"}));
-}
-
-TEST_P(DbRecordSetPgTest, RecordSetsAndConnectionsEndInEitherOrder)
-{
-    db().exec(R"(CREATE TABLE "T" ("F" varchar(10)))");
-    db().exec(R"(INSERT INTO "T" VALUES ('a'), ('b'), ('c'))");
-    RecordSet streaming;
-    RecordSet client;
-    for (auto [set, location] : {std::pair{&streaming, kServerSide}, std::pair{&client, adUseClient}})
-        set->open(fieldQuery("F", "T"), *connect(location), adOpenStatic, adLockOptimistic);   // the connection ends first
-    EXPECT_FALSE(streaming.isOpen()) << "closed with its connection";
-    EXPECT_EQ(client.recordCount(), 3) << "a client-side result is all in memory";
-    auto c = connect(kServerSide);
-    streaming.open(fieldQuery("F", "T"), *c, adOpenStatic, adLockOptimistic);
-    streaming.close();
-    streaming.open(fieldQuery("F", "T"), *c, adOpenStatic, adLockOptimistic);   // again after Close
-    EXPECT_EQ(streaming.value().toString(), "a");
-    EXPECT_THROW(streaming.open(fieldQuery("F", "T"), *c, adOpenStatic, adLockOptimistic), DbError) << "already open";
-    c.reset();
-    EXPECT_EQ(db().openSessions(), 0);
+    EXPECT_EQ(db().texts("Names", "NAME"), names);
 }
 
 FT_INSTANTIATE_ALL_ENGINES(DbConnectionPgTest);
-FT_INSTANTIATE_ALL_ENGINES(DbRecordSetPgTest);
 
 } // namespace

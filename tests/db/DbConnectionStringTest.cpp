@@ -11,55 +11,37 @@ using namespace ft::db;
 
 namespace {
 
-TEST(DbConnectionStringTest, BuildsTheFixedShapeAndReadsItBack)
-{
-    const struct {
-        ConnectionProfile profile;
-        const char* expected;
-    } cases[] = {
-        {{"ORCL", "SCOTT", ""}, "Driver={Microsoft ODBC for Oracle};Server=ORCL;Uid=SCOTT;Pwd=;"},
-        {{"", "", ""}, "Driver={Microsoft ODBC for Oracle};Server=;Uid=;Pwd=;"},
-        {{"ORCL", "scott", "a;b;"}, "Driver={Microsoft ODBC for Oracle};Server=ORCL;Uid=scott;Pwd=a;b;;"},
-        {{"ORCL", "scott", ";Uid=x;Pwd=y"}, "Driver={Microsoft ODBC for Oracle};Server=ORCL;Uid=scott;Pwd=;Uid=x;Pwd=y;"},
-        {{" orcl ", " Scott=1 ", " p w "}, "Driver={Microsoft ODBC for Oracle};Server= orcl ;Uid= Scott=1 ;Pwd= p w ;"},
-        {{"Ørsted", "Zoë", "パス"}, "Driver={Microsoft ODBC for Oracle};Server=Ørsted;Uid=Zoë;Pwd=パス;"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
-        const QString text = BuildConnectionString(c.profile);
-        EXPECT_EQ(text, QString::fromUtf8(c.expected));
-        const ConnectionTarget target = ParseConnectionString(text);
-        EXPECT_EQ(target.sid, c.profile.sid);
-        EXPECT_EQ(target.user, c.profile.user);
-        EXPECT_EQ(target.password, c.profile.password);
-    }
-}
-
-TEST(DbConnectionStringTest, EnginePickedFromTheServerValue)
+// The engine comes from the Server value; ODBC gets the string unchanged plus DBQ.
+TEST(DbConnectionStringTest, BuildsTheFixedShapeReadsItBackAndPicksTheEngine)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("data base.sqlite"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     using Kind = ConnectionTarget::Kind;
-    const std::pair<QString, Kind> cases[] = {
-        {file, Kind::Sqlite},
-        {dir.filePath(QStringLiteral("missing.sqlite")), Kind::Odbc},   // never created
-        {dir.path(), Kind::Odbc},                                      // a folder is no database
-        {QStringLiteral("postgresql://127.0.0.1:5432/db"), Kind::Postgres},
-        {QStringLiteral("postgres://host/db"), Kind::Postgres},
-        {QStringLiteral("PostgreSQL://host/db"), Kind::Postgres},
-        {QStringLiteral("ORCL"), Kind::Odbc},
-        {QString(), Kind::Odbc},
+    const std::pair<ConnectionProfile, Kind> cases[] = {
+        {{"ORCL", "SCOTT", ""}, Kind::Odbc},
+        {{"", "", ""}, Kind::Odbc},
+        {{"ORCL", "scott", "a;b;"}, Kind::Odbc},
+        {{"ORCL", "scott", ";Uid=x;Pwd=y"}, Kind::Odbc},
+        {{" orcl ", " Scott=1 ", " p w "}, Kind::Odbc},
+        {{"Ørsted", "Zoë", "パス"}, Kind::Odbc},
+        {{file, "u", "p;w"}, Kind::Sqlite},
+        {{dir.filePath(QStringLiteral("missing.sqlite")), "u", "p"}, Kind::Odbc},   // never created
+        {{dir.path(), "u", "p"}, Kind::Odbc},                                      // a folder is no database
+        {{"postgresql://127.0.0.1:5432/db", "u", "p;w"}, Kind::Postgres},
+        {{"postgres://host/db", "", ""}, Kind::Postgres},
+        {{"PostgreSQL://host/db", "u", "p"}, Kind::Postgres},
     };
-    for (const auto& [sid, kind] : cases) {
-        SCOPED_TRACE(sid.toStdString());
-        const QString text = BuildConnectionString({sid, QStringLiteral("u"), QStringLiteral("p;w")});
+    for (const auto& [profile, kind] : cases) {
+        SCOPED_TRACE(profile.sid.toStdString());
+        const QString text = BuildConnectionString(profile);
+        EXPECT_EQ(text, QStringLiteral("Driver={Microsoft ODBC for Oracle};Server=%1;Uid=%2;Pwd=%3;").arg(profile.sid, profile.user, profile.password));
         const ConnectionTarget target = ParseConnectionString(text);
+        EXPECT_EQ(QStringList({target.sid, target.user, target.password}), QStringList({profile.sid, profile.user, profile.password}));
         EXPECT_EQ(target.kind, kind);
-        EXPECT_EQ(target.odbcString, kind == Kind::Odbc ? text + QStringLiteral("DBQ=") + sid + QStringLiteral(";") : QString());
+        EXPECT_EQ(target.odbcString, kind == Kind::Odbc ? text + QStringLiteral("DBQ=") + profile.sid + QStringLiteral(";") : QString());
     }
+    EXPECT_EQ(BuildConnectionString({"ORCL", "scott", ";Uid=x;Pwd=y"}), "Driver={Microsoft ODBC for Oracle};Server=ORCL;Uid=scott;Pwd=;Uid=x;Pwd=y;");
     // Strings written by hand keep their own Server value.
     EXPECT_EQ(ParseConnectionString(QStringLiteral("Driver={Some Server=Driver};Server=ORCL;Extra=1")).odbcString,
               "Driver={Some Server=Driver};Server=ORCL;Extra=1;DBQ=ORCL;");

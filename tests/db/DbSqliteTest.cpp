@@ -16,16 +16,15 @@ using ft::test::EngineTest;
 
 namespace {
 
-class DbSqliteTest : public EngineTest {
-protected:
-    std::unique_ptr<Connection> connect()
-    {
-        auto c = std::make_unique<Connection>();
-        c->setCursorLocation(adUseClient);
-        c->open(db().connectionString());
-        return c;
-    }
-};
+using DbSqliteTest = EngineTest;
+
+std::unique_ptr<Connection> ClientSide(const ConnectionProfile& profile)
+{
+    auto c = std::make_unique<Connection>();
+    c->setCursorLocation(adUseClient);
+    c->open(BuildConnectionString(profile));
+    return c;
+}
 
 TEST_P(DbSqliteTest, TableListThroughOddPathsAndFromAnOwnUserTables)
 {
@@ -42,7 +41,7 @@ TEST_P(DbSqliteTest, TableListThroughOddPathsAndFromAnOwnUserTables)
     }
 }
 
-TEST_P(DbSqliteTest, RowidUnderWhicheverNameIsFree)
+TEST_P(DbSqliteTest, RowidUnderWhicheverNameIsFreeOneStatementAtATime)
 {
     const std::pair<const char*, const char*> cases[] = {   // columns, identity (nullptr: none)
         {R"(("F" text))", "rowid"},
@@ -55,11 +54,10 @@ TEST_P(DbSqliteTest, RowidUnderWhicheverNameIsFree)
     int n = 0;
     for (const auto& [columns, identity] : cases) {
         SCOPED_TRACE(columns);
-        const QString name = QStringLiteral("T%1").arg(++n);
-        const QString table = Connection::quoteIdentifier(name);
+        const QString name = QStringLiteral("T%1").arg(++n), table = Connection::quoteIdentifier(name);
         db().exec(QStringLiteral("CREATE TABLE %1 %2").arg(table, QLatin1String(columns)));
         db().exec(QStringLiteral("INSERT INTO %1 (\"F\") VALUES ('same'), ('same')").arg(table));
-        auto conn = connect();
+        auto conn = ClientSide(db().profile());
         RecordSet rs;
         const auto open = [&] { rs.open(QStringLiteral("SELECT \"F\" FROM ") + table, *conn, adOpenStatic, adLockOptimistic); };
         if (!identity) {
@@ -71,35 +69,28 @@ TEST_P(DbSqliteTest, RowidUnderWhicheverNameIsFree)
         EXPECT_EQ(conn->executeConfined(QStringLiteral("UPDATE %1 SET \"F\" = 'one'").arg(table) + rs.rowCondition()), 1);
         EXPECT_EQ(db().texts(name, "F"), (QStringList{"one", "same"}));
     }
-}
-
-TEST_P(DbSqliteTest, OneStatementAtATimeAndAWholeRollbackIsALostTransaction)
-{
-    db().exec(R"(CREATE TABLE "T" ("F" text))");
-    db().exec(R"(INSERT INTO "T" VALUES ('a'), ('b'))");
-    db().exec(R"(CREATE TRIGGER "veto" BEFORE UPDATE ON "T" WHEN new."F" = 'veto' BEGIN SELECT RAISE(ROLLBACK, 'vetoed'); END)");
-    auto c = connect();
-    EXPECT_THROW(c->executeConfined(R"(UPDATE "T" SET "F" = 'x'; UPDATE "T" SET "F" = 'y')"), DbError);
-    EXPECT_EQ(c->executeConfined(R"(UPDATE "T" SET "F" = 'z' WHERE "F" = 'a';  )"), 1) << "a trailing semicolon is fine";
+    // One statement at a time; a rollback of the whole transaction is reported as a lost one.
+    db().exec(R"(CREATE TRIGGER "veto" BEFORE UPDATE ON "T1" WHEN new."F" = 'veto' BEGIN SELECT RAISE(ROLLBACK, 'vetoed'); END)");
+    auto c = ClientSide(db().profile());
+    EXPECT_THROW(c->executeConfined(R"(UPDATE "T1" SET "F" = 'x'; UPDATE "T1" SET "F" = 'y')"), DbError);
+    EXPECT_EQ(c->executeConfined(R"(UPDATE "T1" SET "F" = 'a' WHERE "F" = 'one';  )"), 1) << "a trailing semicolon is fine";
     c->beginTransaction();
-    EXPECT_EQ(c->executeConfined(R"(UPDATE "T" SET "F" = 'c' WHERE "F" = 'b')"), 1);
+    EXPECT_EQ(c->executeConfined(R"(UPDATE "T1" SET "F" = 'b' WHERE "F" = 'same')"), 1);
     try {
-        c->executeConfined(R"(UPDATE "T" SET "F" = 'veto')");
+        c->executeConfined(R"(UPDATE "T1" SET "F" = 'veto')");
         ADD_FAILURE() << "the trigger did not veto";
     } catch (const ConnectionLost& e) {
         EXPECT_EQ(e.description(), "The transaction was rolled back: vetoed");
     }
-    EXPECT_EQ(db().texts("T", "F"), (QStringList{"b", "z"})) << "the whole transaction went";
+    EXPECT_EQ(db().texts("T1", "F"), (QStringList{"a", "same"})) << "the whole transaction went";
 }
 
 long statusKb(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    }
-    return -1;
+    std::string line;
+    while (std::getline(status, line) && line.rfind(key, 0) != 0) {}
+    return line.rfind(key, 0) == 0 ? std::stol(line.substr(key.size())) : -1;
 }
 
 TEST_P(DbSqliteTest, MillionRecordsHeldCompactly)
@@ -110,7 +101,7 @@ TEST_P(DbSqliteTest, MillionRecordsHeldCompactly)
     constexpr long kRows = 1000000, kChars = 20;
     db().exec(QStringLiteral(R"(CREATE TABLE "Big" AS SELECT printf('%020d', x) AS "F" FROM )"
                              R"((WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000) SELECT x FROM c))"));
-    auto c = connect();
+    auto c = ClientSide(db().profile());
     std::ofstream("/proc/self/clear_refs") << "5";   // start the peak figure afresh
     const long before = statusKb("VmRSS:");
     RecordSet rs;

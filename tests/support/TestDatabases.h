@@ -15,7 +15,8 @@
 // superuser rights, PGPASSWORD, PGDATABASE). Without it the PostgreSQL cases are skipped, or fail
 // when CI=true.
 //
-// ODBC: the first ODBC case of a process writes a private odbcinst.ini registering the driver
+// ODBC: the first TestDatabase of a process (whatever its engine, since unixODBC reads ODBCSYSINI
+// only once) writes a private odbcinst.ini registering the driver
 // name "Microsoft ODBC for Oracle" for the PostgreSQL ODBC driver (psqlodbcw.so) and points
 // ODBCSYSINI (and ODBCINI, at an empty file) there. That driver hands host, user and password to
 // libpq and leaves port and database to libpq's own environment, so PGPORT and PGDATABASE pick them.
@@ -24,9 +25,7 @@
 //   class DbThingPgTest : public ft::test::EngineTest {};
 //   TEST_P(DbThingPgTest, Works) {
 //       db().exec(R"(CREATE TABLE "T" ("F" varchar(50)))");
-//       db().exec(R"(INSERT INTO "T" VALUES ('a'))");
 //       ft::db::Connection c; c.open(ft::db::BuildConnectionString(db().profile()));
-//       ...
 //       EXPECT_EQ(db().texts("T", "F"), QStringList{"a"});
 //   }
 //   FT_INSTANTIATE_ALL_ENGINES(DbThingPgTest);      // in a *PgTest.cpp file (label postgres)
@@ -49,14 +48,8 @@ namespace ft::test {
 enum class TestEngine { Sqlite, PostgresQt, PostgresOdbc };
 
 std::string EngineName(TestEngine engine);
-inline void PrintTo(TestEngine engine, std::ostream* os)
-{
-    *os << EngineName(engine);
-}
-bool IsPostgres(TestEngine engine);
-
-// Is the PostgreSQL test server configured in the environment (PGHOST and PGPORT set)?
-bool PostgresConfigured();
+inline void PrintTo(TestEngine engine, std::ostream* os) { *os << EngineName(engine); }
+inline bool IsPostgres(TestEngine engine) { return engine != TestEngine::Sqlite; }
 
 // Writes the private odbcinst.ini and sets ODBCSYSINI/ODBCINI, once per process. Called by the
 // fixtures; call it yourself before any ODBC use that does not go through them.
@@ -74,11 +67,8 @@ public:
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
-    TestEngine engine() const;
-
     // What the connection window would hold for this database.
     const ft::db::ConnectionProfile& profile() const;
-    QString connectionString() const;   // BuildConnectionString(profile())
 
     // Runs one SQL statement as the test's user (PostgreSQL: SET ROLE to it, so it owns what it
     // creates), on a helper connection separate from the code under test. Throws on failure.
@@ -91,12 +81,10 @@ public:
     std::vector<CellValue> values(const QString& table, const QString& field, const QString& orderBy = {});
     // As values(), Null shown as the text "<null>".
     QStringList texts(const QString& table, const QString& field, const QString& orderBy = {});
-    // Result of a single-value query ("SELECT count(*) FROM ...") as text; Null as "<null>".
-    QString scalar(const QString& sql);
 
     // Number of server sessions of the test's user right now (PostgreSQL), waiting up to two
-    // seconds for ended sessions to go away. SQLite: the number of Qt SQL connections other than
-    // the fixture's own helper connections.
+    // seconds for ended sessions to go away, plus the Qt SQL connections other than the
+    // fixture's own helper connections.
     int openSessions();
 
     // The PostgreSQL role / schema name of the test (empty on SQLite).
@@ -115,7 +103,7 @@ private:
 class EngineTest : public ::testing::TestWithParam<TestEngine> {
 protected:
     void SetUp() override;
-    void TearDown() override;
+    void TearDown() override { db_.reset(); }
     TestDatabase& db() { return *db_; }
     TestEngine engine() const { return GetParam(); }
 
@@ -123,28 +111,17 @@ private:
     std::unique_ptr<TestDatabase> db_;
 };
 
-// Skips, or fails under CI=true, when a PostgreSQL engine is asked for and the server environment
-// is missing. Returns true when the test may go on. For non-parameterised tests' SetUp.
-bool RequireEngine(TestEngine engine);
-
-std::vector<TestEngine> AllEngines();
-std::vector<TestEngine> PostgresEngines();
-
 struct EngineParamName {
-    std::string operator()(const ::testing::TestParamInfo<TestEngine>& info) const
-    {
-        return EngineName(info.param);
-    }
+    std::string operator()(const ::testing::TestParamInfo<TestEngine>& info) const { return EngineName(info.param); }
 };
 
 } // namespace ft::test
 
+#define FT_INSTANTIATE_ENGINES(Suite, ...) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(__VA_ARGS__), ::ft::test::EngineParamName())
 #define FT_INSTANTIATE_ALL_ENGINES(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(::ft::test::AllEngines()), \
-                             ::ft::test::EngineParamName())
+    FT_INSTANTIATE_ENGINES(Suite, ::ft::test::TestEngine::Sqlite, ::ft::test::TestEngine::PostgresQt, \
+                           ::ft::test::TestEngine::PostgresOdbc)
 #define FT_INSTANTIATE_POSTGRES_ENGINES(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(::ft::test::PostgresEngines()), \
-                             ::ft::test::EngineParamName())
-#define FT_INSTANTIATE_SQLITE_ONLY(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(::ft::test::TestEngine::Sqlite), \
-                             ::ft::test::EngineParamName())
+    FT_INSTANTIATE_ENGINES(Suite, ::ft::test::TestEngine::PostgresQt, ::ft::test::TestEngine::PostgresOdbc)
+#define FT_INSTANTIATE_SQLITE_ONLY(Suite) FT_INSTANTIATE_ENGINES(Suite, ::ft::test::TestEngine::Sqlite)

@@ -1,6 +1,7 @@
 #pragma once
-// The connection window on a private settings file and application folder, with scripted
-// dialogs, a fixed home-page draw and the application's end counted instead of carried out.
+// The connection window (and through it the main window) on a private settings file and
+// application folder, with scripted dialogs, a fixed home-page draw and the application's end
+// counted instead of carried out.
 
 #include "support/FakeDialogs.h"
 
@@ -19,8 +20,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <gtest/gtest.h>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace ft::test {
 
@@ -67,8 +73,17 @@ public:
     }
 
     ui::Form1& form() { return form_; }
+    ui::Form2& form2() { return form_.form2(); }
     // The start-up sequence, as the application runs it.
     ui::Form1& start() { form_.Form_Load(); return form_; }
+    void enter(const db::ConnectionProfile& profile)
+    {
+        form_.Text1->setText(profile.sid);
+        form_.Text2->setText(profile.user);
+        form_.Text3->setText(profile.password);
+    }
+    // "Next >" with the given entries.
+    void next(const db::ConnectionProfile& profile) { enter(profile); form_.PushButton3_Click(); }
 
     FakeDialogs dialogs;
     int draw = 1;   // never 7 unless a test asks for it

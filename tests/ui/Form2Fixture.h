@@ -2,28 +2,14 @@
 // The main window end to end: a connection window and its main window on a test database, with the
 // message boxes, input boxes and error reports answered by a script.
 
-#include "support/FakeDialogs.h"
+#include "Form1Harness.h"
 #include "support/TestDatabases.h"
 
-#include "app/SettingsStore.h"
-#include "app/frame/WindowPointer.h"
-#include "ui/Form1.h"
-#include "ui/Form2.h"
 #include "ui/ReportList.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QTemporaryDir>
 
 #include <algorithm>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace ft::test {
 
@@ -57,60 +43,16 @@ inline void MakeTable(TestDatabase& db, const QString& table, const QStringList&
         db.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES %3").arg(table, fields.first(), rows.join(',')));
 }
 
-// Real mouse input: a press and release on an entry of a list, or a move over a control.
+// Real mouse input: a press and release on an entry of a list.
 inline void ClickEntry(ui::ReportList& list, const QString& text)
 {
     const QPointF at(list.visualItemRect(list.topLevelItem(list.entries().indexOf(text))).center());
-    const QPointF global = list.viewport()->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list.viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(list.viewport(), &release);
+    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                        std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(list.viewport(), &event);
+    }
 }
-inline void HoverOver(QWidget* widget)
-{
-    const QPointF at(2, 2);
-    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-}
-
-// The two windows on one context; the application's end is counted instead of carried out.
-class Windows {
-public:
-    Windows()
-        : settings_(dir_.filePath(QStringLiteral("settings.conf"))),
-          context_{settings_, dialogs, dir_.path(), frame::HomePageChance{[] { return 1; }, [](const QUrl&) {}},
-                   ui::SplashClock{}, 0.0, [this] { ++endCalls; }},
-          form1_(std::make_unique<ui::Form1>(context_))
-    {
-    }
-    ~Windows() { form1_->hide(); }
-
-    ui::Form1& form1() { return *form1_; }
-    ui::Form2& form2() { return form1_->form2(); }
-
-    void enter(const db::ConnectionProfile& profile)
-    {
-        form1_->Text1->setText(profile.sid);
-        form1_->Text2->setText(profile.user);
-        form1_->Text3->setText(profile.password);
-    }
-    // "Next >" with the given entries.
-    void next(const db::ConnectionProfile& profile)
-    {
-        enter(profile);
-        form1_->PushButton3_Click();
-    }
-
-    FakeDialogs dialogs;
-    int endCalls = 0;
-
-private:
-    QTemporaryDir dir_;
-    SettingsStore settings_;
-    ui::AppContext context_;
-    std::unique_ptr<ui::Form1> form1_;
-};
 
 class Form2Scenario : public EngineTest {
 protected:
@@ -118,7 +60,7 @@ protected:
     {
         EngineTest::SetUp();
         if (!IsSkipped() && !HasFatalFailure())
-            windows = std::make_unique<Windows>();
+            windows = std::make_unique<Form1Harness>();
     }
     // A test that expects error reports clears them once checked; any other report is a fault.
     void TearDown() override
@@ -130,8 +72,25 @@ protected:
 
     ui::Form2& form2() { return windows->form2(); }
     FakeDialogs& dialogs() { return windows->dialogs; }
+    // WIDE (40 fields, two records) and NARROW (A, B), then "Next >"; returns WIDE's fields.
+    QStringList openWideAndNarrow()
+    {
+        QStringList wideFields;
+        for (int i = 1; i <= 40; ++i)
+            wideFields << QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'));
+        MakeTable(db(), "WIDE", wideFields, {"w1", "w2"});
+        MakeTable(db(), "NARROW", {"A", "B"}, {"n1"});
+        windows->next(db().profile());
+        EXPECT_EQ(Sorted(form2().ListView1->entries()), (QStringList{"NARROW", "WIDE"}));
+        return wideFields;
+    }
+    // The entries of the three lists, one after the other.
+    QStringList allEntries()
+    {
+        return form2().ListView1->entries() + form2().ListView2->entries() + form2().ListView3->entries();
+    }
 
-    std::unique_ptr<Windows> windows;
+    std::unique_ptr<Form1Harness> windows;
 };
 
 } // namespace ft::test

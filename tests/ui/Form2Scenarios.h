@@ -24,7 +24,7 @@ TEST_P(Form2Scenario, FirstNextAndQuotedLowerCaseNames)
     windows->next(db().profile());
 
     ui::Form2& w = form2();
-    EXPECT_TRUE(w.isVisible() && !windows->form1().isVisible());
+    EXPECT_TRUE(w.isVisible() && !windows->form().isVisible());
     EXPECT_EQ(Sorted(w.ListView1->entries()), (QStringList{"CUSTOMERS", "my Table"}));
     EXPECT_EQ(w.Combo1->count(), 27);
     EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("Remove All Spaces in Selected Field"));
@@ -57,22 +57,18 @@ TEST_P(Form2Scenario, ReconnectAndUserWithoutTables)
     ASSERT_EQ(form2().ListView1->entries(), QStringList{"OLD"});
     form2().Combo1->setCurrentIndex(5);
     form2().PushButton5_Click();
-    EXPECT_TRUE(windows->form1().isVisible() && !form2().isVisible());
+    EXPECT_TRUE(windows->form().isVisible() && !form2().isVisible());
 
     TestDatabase other(engine());
     MakeTable(other, "NEW_ONE", {"C", "D"}, {"c1"});
     windows->next(other.profile());
-    EXPECT_EQ(form2().ListView1->entries(), QStringList{"NEW_ONE"});
-    EXPECT_EQ(form2().ListView2->entries(), (QStringList{"C", "D"}));
-    EXPECT_EQ(form2().ListView3->entries(), QStringList{"c1"});
+    EXPECT_EQ(allEntries(), (QStringList{"NEW_ONE", "C", "D", "c1"}));
     EXPECT_EQ(form2().Combo1->currentIndex(), 0);
 
     TestDatabase empty(engine());
     form2().PushButton5_Click();
     windows->next(empty.profile());
-    EXPECT_EQ(form2().ListView1->entryCount(), 0);
-    EXPECT_EQ(form2().ListView2->entries(), (QStringList{"C", "D"}));
-    EXPECT_EQ(form2().ListView3->entries(), QStringList{"c1"});
+    EXPECT_EQ(allEntries(), (QStringList{"C", "D", "c1"})) << "no tables; fields and preview as they were";
     form2().PushButton1_Click();
     EXPECT_EQ(dialogs().messages, QStringList{"Please select a field."});
     EXPECT_EQ(other.texts("NEW_ONE", "C"), QStringList{"c1"});
@@ -129,7 +125,7 @@ TEST_P(Form2Scenario, StartChangingRunsTheChosenOperation)
         SCOPED_TRACE(c.name);
         db().exec(QStringLiteral("DROP TABLE IF EXISTS \"T\""));
         MakeTable(db(), "T", {"V"}, {"a b", " c ", "d  e"});
-        windows = std::make_unique<Windows>();
+        windows = std::make_unique<Form1Harness>();
         windows->next(db().profile());
         ui::Form2& w = form2();
         if (!c.operation.isEmpty())

@@ -11,35 +11,15 @@ namespace ft::test {
 
 FT_INSTANTIATE_SQLITE_ONLY(Form2Scenario);
 
-class Form2WindowTest : public Form2Scenario {
-protected:
-    // WIDE (40 fields, two records) and NARROW (A, B), then "Next >".
-    void openWideAndNarrow()
-    {
-        for (int i = 1; i <= 40; ++i)
-            wideFields << QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'));
-        MakeTable(db(), "WIDE", wideFields, {"w1", "w2"});
-        MakeTable(db(), "NARROW", {"A", "B"}, {"n1"});
-        windows->next(db().profile());
-        ASSERT_EQ(Sorted(form2().ListView1->entries()), (QStringList{"NARROW", "WIDE"}));
-    }
-
-    QStringList wideFields;
-};
-
-FT_INSTANTIATE_SQLITE_ONLY(Form2WindowTest);
-
 // Size, texts, sideways scrolling, the hover pointer, and closing.
-TEST_P(Form2WindowTest, WindowAsDesigned)
+TEST_P(Form2Scenario, WindowAsDesigned)
 {
     openWideAndNarrow();
     QApplication::processEvents();
     ui::Form2& w = form2();
     EXPECT_EQ(w.size(), QSize(536, 498));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Fieldtidy"));
-    EXPECT_EQ(w.PushButton1->text(), QStringLiteral("Start Changing"));
-    EXPECT_EQ(w.PushButton5->text(), QStringLiteral("Setup Oracle Connection"));
-    EXPECT_EQ(w.Frame1->title(), QStringLiteral("Option"));
+    EXPECT_EQ((QStringList{w.windowTitle(), w.PushButton1->text(), w.PushButton5->text(), w.Frame1->title()}),
+              (QStringList{"Fieldtidy", "Start Changing", "Setup Oracle Connection", "Option"}));
     EXPECT_FALSE(w.Combo1->isEditable());
 
     // 5300-twip columns: the two narrow lists scroll sideways, the table list does not.
@@ -52,21 +32,21 @@ TEST_P(Form2WindowTest, WindowAsDesigned)
         {w.PushButton5, cleaning::PointerCustom}, {w.Frame1, cleaning::PointerDefault},
     };
     for (const auto& [over, pointer] : moves) {
-        HoverOver(over);
+        MoveMouseOver(*over, QPointF(2, 2));
         EXPECT_EQ(w.pointer().pointer(), pointer) << over->objectName().toStdString();
     }
 
     w.close();
     EXPECT_EQ(windows->endCalls, 1);
-    EXPECT_FALSE(windows->form1().isVisible());
+    EXPECT_FALSE(windows->form().isVisible());
 }
 
 // Clicks, direct handler calls, button presses and hovering during a fill are held off: the fill
 // ends with the fields of the table it started for, once each, under the busy pointer. A load
 // started meanwhile (the connection window's "Next >") takes over instead.
-TEST_P(Form2WindowTest, InputDuringAFillIsHeldOff)
+TEST_P(Form2Scenario, InputDuringAFillIsHeldOff)
 {
-    openWideAndNarrow();
+    const QStringList wideFields = openWideAndNarrow();
     ui::Form2& w = form2();
     bool busyInside = false;
     int pointerInside = -1;
@@ -78,7 +58,7 @@ TEST_P(Form2WindowTest, InputDuringAFillIsHeldOff)
         w.ListView2_Click();
         w.PushButton1->click();
         w.PushButton5->click();
-        HoverOver(w.PushButton1);
+        MoveMouseOver(*w.PushButton1);
         pointerInside = w.pointer().pointer();
     });
     ClickEntry(*w.ListView1, "WIDE");
@@ -88,10 +68,8 @@ TEST_P(Form2WindowTest, InputDuringAFillIsHeldOff)
     EXPECT_EQ(w.ListView1->currentText(), QStringLiteral("WIDE"));
     EXPECT_EQ(w.ListView2->entries(), wideFields);
     EXPECT_EQ(Sorted(w.ListView3->entries()), (QStringList{"w1", "w2"}));
-    EXPECT_TRUE(dialogs().messages.isEmpty() && dialogs().prompts.isEmpty());
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(dialogs().messages.isEmpty() && dialogs().prompts.isEmpty() && w.isVisible() && !w.isBusy());
     EXPECT_EQ(w.pointer().pointer(), cleaning::PointerDefault);
-    EXPECT_FALSE(w.isBusy());
 
     TestDatabase other(TestEngine::Sqlite);
     MakeTable(other, "OTHER", {"X"}, {"o1"});
@@ -100,16 +78,14 @@ TEST_P(Form2WindowTest, InputDuringAFillIsHeldOff)
         w.Form_Load();
     });
     ClickEntry(*w.ListView1, "NARROW");
-    EXPECT_EQ(w.ListView1->entries(), QStringList{"OTHER"});
-    EXPECT_EQ(w.ListView2->entries(), QStringList{"X"});
-    EXPECT_EQ(w.ListView3->entries(), QStringList{"o1"});
+    EXPECT_EQ(allEntries(), (QStringList{"OTHER", "X", "o1"}));
     EXPECT_EQ(w.pointer().pointer(), cleaning::PointerDefault);
     EXPECT_FALSE(w.isBusy());
 }
 
 // Failures where no trap is above: reported once with the handler and the step, the pointer back
 // to default, the window still usable.
-TEST_P(Form2WindowTest, FailuresOfClicksAndLoadsAreReported)
+TEST_P(Form2Scenario, FailuresOfClicksAndLoadsAreReported)
 {
     openWideAndNarrow();
     ui::Form2& w = form2();
@@ -134,7 +110,7 @@ TEST_P(Form2WindowTest, FailuresOfClicksAndLoadsAreReported)
     windows->enter(db::ConnectionProfile{db().filePath() + QStringLiteral(".missing"), {}, {}});
     w.PushButton5_Click();
     expectReport("Form2.PushButton5_Click at 104");
-    EXPECT_TRUE(windows->form1().isVisible() && !w.isVisible());
+    EXPECT_TRUE(windows->form().isVisible() && !w.isVisible());
 }
 
 // Inside the record loop the window repaints at most every 100 ms.

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace ft::ui {
 namespace {
@@ -69,25 +70,19 @@ protected:
                         4.0, {}};
 };
 
-TEST(SplashShowAgain, OnlyZeroOrTextThatIsNoNumberLetsTheSplashShow)
-{
-    const std::pair<const char*, bool> cases[] = {{"0", true},  {"", true},   {" 0 ", true}, {"0.0", true},
-                                                  {"-0", true}, {"abc", true}, {"1x", true},  {"1", false},
-                                                  {"2", false}, {"-1", false}, {" 1", false}, {"0.5", false}};
-    for (const auto& [stored, shows] : cases)
-        EXPECT_EQ(SplashShowAgainIsZero(QString::fromUtf8(stored)), shows) << '"' << stored << '"';
-}
-
+// Only "0", or text that is no number, lets the splash show: centred, for the whole wait.
 TEST_F(SplashShowTest, ShowsCentredForTheWholeWaitUnlessShowAgainSaysNo)
 {
     writePicture(splashFolder() + "/a.png", {120, 80});
     const QRect screen = QApplication::primaryScreen()->geometry();
-    const std::pair<const char*, bool> cases[] = {{nullptr, true}, {"0", true}, {"not a number", true},
-                                                  {"1", false}, {"2", false}};
+    const std::pair<const char*, bool> cases[] = {
+        {nullptr, true}, {"0", true},  {"", true},     {" 0 ", true},  {"0.0", true}, {"-0", true},   {"abc", true},
+        {"1x", true},    {"1", false}, {"2", false}, {"-1", false}, {" 1", false}, {"0.5", false}};
     for (const auto& [stored, shows] : cases) {
         SCOPED_TRACE(stored ? stored : "absent");
         if (stored)
             settings_.write(SettingsStore::kShowAgain, stored);
+        EXPECT_EQ(SplashShowAgainIsZero(stored ? QString::fromUtf8(stored) : QStringLiteral("0")), shows);
         // The first look notes the start; 4 s at 0.5 s per look take 8 more.
         EXPECT_EQ(show(), shows ? 9 : 0);
         ASSERT_EQ(seen_.has_value(), shows);
@@ -98,39 +93,34 @@ TEST_F(SplashShowTest, ShowsCentredForTheWholeWaitUnlessShowAgainSaysNo)
     }
 }
 
-TEST_F(SplashShowTest, NothingToShowReturnsAtOnce)
+// The first normal file by name is shown (window: the picture plus a 20-pixel band); without one,
+// or when Qt cannot read it, SplashShow returns at once.
+TEST_F(SplashShowTest, OnlyTheFirstNormalFileByNameIsShown)
 {
-    const std::pair<const char*, std::function<void(const QString&)>> cases[] = {
-        {"no Splash folder", nullptr},
-        {"empty folder", [](const QString&) {}},
-        {"folder holding a folder only", [](const QString& f) { QDir(f).mkpath("pictures"); }},
-        {"hidden picture only", [](const QString& f) { writePicture(f + "/.a.png", {40, 30}); }},
-        {"unreadable picture", [](const QString& f) { writeText(f + "/a.png", "not a picture at all"); }},
-        {"truncated picture", [](const QString& f) { writeText(f + "/a.jpg", QByteArray("\xff\xd8\xff\xe0 cut", 8)); }},
-        {"empty file", [](const QString& f) { writeText(f + "/a.bmp", ""); }},
+    const std::tuple<const char*, std::function<void(const QString&)>, QSize> cases[] = {
+        {"no Splash folder", nullptr, {}},
+        {"empty folder", [](const QString&) {}, {}},
+        {"folder holding a folder only", [](const QString& f) { QDir(f).mkpath("pictures"); }, {}},
+        {"hidden picture only", [](const QString& f) { writePicture(f + "/.a.png", {40, 30}); }, {}},
+        {"unreadable picture", [](const QString& f) { writeText(f + "/a.png", "not a picture at all"); }, {}},
+        {"truncated picture", [](const QString& f) { writeText(f + "/a.jpg", QByteArray("\xff\xd8\xff\xe0 cut", 8)); }, {}},
+        {"empty file", [](const QString& f) { writeText(f + "/a.bmp", ""); }, {}},
+        {"several pictures", [](const QString& f) {
+             writePicture(f + "/c.png", {60, 20});
+             writePicture(f + "/b.png", {50, 40});
+             writePicture(f + "/.a.png", {70, 70});
+             QDir(f).mkpath("a-folder");
+             writePicture(f + "/a-folder/a.png", {80, 80});
+         }, QSize(50, 40 + 20)},
     };
-    for (const auto& [name, arrange] : cases) {
+    for (const auto& [name, arrange, window] : cases) {
         SCOPED_TRACE(name);
         QDir(dir_.filePath("Splash")).removeRecursively();
         if (arrange)
             arrange(splashFolder());
-        EXPECT_EQ(show(), 0);
-        EXPECT_FALSE(seen_.has_value());
+        EXPECT_EQ(show(), window.isValid() ? 9 : 0);
+        EXPECT_EQ(seen_.value_or(QRect()).size(), window.isValid() ? window : QSize(0, 0));
     }
-}
-
-TEST_F(SplashShowTest, OnlyTheFirstNormalFileByNameIsShown)
-{
-    const QString folder = splashFolder();
-    writePicture(folder + "/c.png", {60, 20});
-    writePicture(folder + "/b.png", {50, 40});
-    writePicture(folder + "/.a.png", {70, 70});
-    QDir(folder).mkpath("a-folder");
-    writePicture(folder + "/a-folder/a.png", {80, 80});
-    EXPECT_EQ(QFileInfo(SplashPicturePath(dir_.path())).fileName(), "b.png");
-    show();
-    ASSERT_TRUE(seen_.has_value());
-    EXPECT_EQ(seen_->size(), QSize(50, 40 + 20));
 }
 
 TEST_F(SplashShowTest, TickingAndUntickingWhileShownStoresAtOnceAndKeepsTheWait)
@@ -171,8 +161,7 @@ TEST(SplashWindowTest, PixelsOfAPictureWithItsBandBoxAndFrame)
     EXPECT_EQ(splash.size(), QSize(200, 154));
     EXPECT_EQ(splash.Check1->geometry(), QRect(8, 127, 281, 25));
     EXPECT_EQ(splash.Check1->text(), "Hide this at next startup");
-    EXPECT_TRUE(splash.Check1->font().bold() && splash.Check1->font().pointSize() == 9);
-    EXPECT_FALSE(splash.Check1->isChecked());
+    EXPECT_TRUE(splash.Check1->font().bold() && splash.Check1->font().pointSize() == 9 && !splash.Check1->isChecked());
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
     for (QWidget* child : splash.findChildren<QWidget*>())   // the box alone takes the keyboard focus
         EXPECT_EQ(child->focusPolicy() != Qt::NoFocus, child == splash.Check1) << child->objectName().toStdString();
@@ -209,9 +198,7 @@ TEST(SplashWaitTest, HandlesEventsWithoutSpinningTheProcessor)
     wall.start();
     const std::clock_t cpuStart = std::clock();
     SplashWait(0.4);
-    EXPECT_TRUE(handled);
-    EXPECT_GE(wall.elapsed(), 400);
-    EXPECT_LT(wall.elapsed(), 3000);
+    EXPECT_TRUE(handled && wall.elapsed() >= 400 && wall.elapsed() < 3000) << wall.elapsed();
     EXPECT_LT(double(std::clock() - cpuStart) / CLOCKS_PER_SEC, 0.2);
 }
 
