@@ -8,24 +8,9 @@ CleaningStatements::CleaningStatements(const QString& table, const QString& fiel
 {
     const QString t = db::Connection::quoteIdentifier(table);
     const QString f = db::Connection::quoteIdentifier(field);
-    query_ = QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + t;
+    query_ = db::Connection::fieldQuery(table, field);
     writePrefix_ = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + f + QStringLiteral(" = REPLACE(") + f
         + QStringLiteral(", ");
-}
-
-void CleaningStatements::appendQuotedText(QString& out, QStringView text)
-{
-    out.append(u'\'');
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\'') {
-            out.append(text.mid(start, i - start + 1));
-            out.append(u'\'');
-            start = i + 1;
-        }
-    }
-    out.append(text.mid(start));
-    out.append(u'\'');
 }
 
 const QString& CleaningStatements::write(QStringView oldText, QStringView newText, QStringView rowCondition)
@@ -34,9 +19,9 @@ const QString& CleaningStatements::write(QStringView oldText, QStringView newTex
     statement_ = QString();
     statement_.reserve(writePrefix_.size() + oldText.size() + newText.size() + rowCondition.size() + 16);
     statement_.append(writePrefix_);
-    appendQuotedText(statement_, oldText);
+    db::Connection::appendQuotedText(statement_, oldText);
     statement_.append(u", ");
-    appendQuotedText(statement_, newText);
+    db::Connection::appendQuotedText(statement_, newText);
     statement_.append(u')');
     statement_.append(rowCondition);
     return statement_;

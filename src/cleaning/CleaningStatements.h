@@ -18,8 +18,6 @@ public:
     // The returned text stays valid until the next call.
     const QString& write(QStringView oldText, QStringView newText, QStringView rowCondition = {});
 
-    static void appendQuotedText(QString& out, QStringView text);
-
 private:
     QString query_;
     QString writePrefix_;

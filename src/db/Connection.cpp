@@ -513,9 +513,30 @@ QString Connection::quoteIdentifier(const QString& name)
 
 QString Connection::quoteText(const QString& text)
 {
-    QString inner = text;
-    inner.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+    QString out;
+    out.reserve(text.size() + 2);
+    appendQuotedText(out, text);
+    return out;
+}
+
+void Connection::appendQuotedText(QString& out, QStringView text)
+{
+    out.append(u'\'');
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\'') {
+            out.append(text.mid(start, i - start + 1));
+            out.append(u'\'');
+            start = i + 1;
+        }
+    }
+    out.append(text.mid(start));
+    out.append(u'\'');
+}
+
+QString Connection::fieldQuery(const QString& table, const QString& field)
+{
+    return QStringLiteral("SELECT ") + quoteIdentifier(field) + QStringLiteral(" FROM ") + quoteIdentifier(table);
 }
 
 QSqlDatabase& Connection::database()

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 
 class QSqlDatabase;
@@ -67,6 +68,10 @@ public:
     static QString quoteIdentifier(const QString& name);
     // Apostrophes around a text, an apostrophe inside doubled.
     static QString quoteText(const QString& text);
+    // The same, appended to out without an intermediate copy (one statement per record).
+    static void appendQuotedText(QString& out, QStringView text);
+    // SELECT "FIELD" FROM "TABLE": the one form of query whose records carry a row identity.
+    static QString fieldQuery(const QString& table, const QString& field);
 
     QSqlDatabase& database();   // open connection only
 

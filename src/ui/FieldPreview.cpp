@@ -7,12 +7,6 @@
 
 namespace ft::ui {
 
-QString FieldPreview::query(const QString& table, const QString& field)
-{
-    return QStringLiteral("SELECT %1 FROM %2")
-        .arg(db::Connection::quoteIdentifier(field), db::Connection::quoteIdentifier(table));
-}
-
 void FieldPreview::fill(const db::ConnectionProfile& profile, const QString& table, const QString& field,
                         const Target& target, const std::function<void(int)>& onStep)
 {
@@ -30,7 +24,7 @@ void FieldPreview::fill(const db::ConnectionProfile& profile, const QString& tab
         connection.setMode(db::adModeReadWrite);
         connection.open(db::BuildConnectionString(profile));
         at(106);
-        records.open(query(table, field), connection, db::adOpenStatic, db::adLockOptimistic);
+        records.open(db::Connection::fieldQuery(table, field), connection, db::adOpenStatic, db::adLockOptimistic);
         at(108);
         target.preview.clearPreview();
         at(110);

@@ -26,8 +26,6 @@ public:
     // number of each step as it starts (100, 102, ...), for reports.
     static void fill(const db::ConnectionProfile& profile, const QString& table, const QString& field,
                      const Target& target, const std::function<void(int)>& onStep = {});
-
-    static QString query(const QString& table, const QString& field);
 };
 
 } // namespace ft::ui

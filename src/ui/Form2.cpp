@@ -276,24 +276,26 @@ void Form2::runReported(const QString& handler, const std::function<void(StepLog
                                                            steps.number()});
 }
 
+// A direct click on a list: ignored while a fill runs; a failure is reported, not raised.
+void Form2::listClick(const ReportList& list, const QString& handler,
+                      void (Form2::*fill)(StepLog&, unsigned long long))
+{
+    if (isBusy() || !list.hasCurrent())
+        return;
+    runReported(handler, [this, fill](StepLog& steps) {
+        BusyScope busy(*this);
+        (this->*fill)(steps, loadGeneration_);
+    });
+}
+
 void Form2::ListView1_Click()
 {
-    if (isBusy() || !ListView1->hasCurrent())
-        return;
-    runReported(QStringLiteral("ListView1_Click"), [this](StepLog& steps) {
-        BusyScope busy(*this);
-        tableClick(steps, loadGeneration_);
-    });
+    listClick(*ListView1, QStringLiteral("ListView1_Click"), &Form2::tableClick);
 }
 
 void Form2::ListView2_Click()
 {
-    if (isBusy() || !ListView2->hasCurrent())
-        return;
-    runReported(QStringLiteral("ListView2_Click"), [this](StepLog& steps) {
-        BusyScope busy(*this);
-        fieldClick(steps, loadGeneration_);
-    });
+    listClick(*ListView2, QStringLiteral("ListView2_Click"), &Form2::fieldClick);
 }
 
 void Form2::PushButton1_Click()

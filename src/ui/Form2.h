@@ -82,6 +82,8 @@ private:
     void load();
     void tableClick(StepLog& steps, unsigned long long generation);
     void fieldClick(StepLog& steps, unsigned long long generation);
+    void listClick(const ReportList& list, const QString& handler,
+                   void (Form2::*fill)(StepLog&, unsigned long long));
     // Runs a routine that has no trap of its own: a failure is reported once with the window's tag
     // for the handler and the step of the routine that failed; the pointer returns to default.
     void runReported(const QString& handler, const std::function<void(StepLog&)>& routine);

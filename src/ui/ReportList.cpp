@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace ft::ui {
 
@@ -68,45 +67,29 @@ void ReportList::setCurrentRow(int row)
         setCurrentItem(item);
 }
 
-// A press dropped while held must also drop its release, or the list would see half a click.
-void ReportList::mousePressEvent(QMouseEvent* event)
+// While input is held, mouse presses are dropped; a press dropped so takes the rest of its click
+// (moves, release) with it, or the list would see half a click or a drag moving the selection.
+bool ReportList::viewportEvent(QEvent* event)
 {
-    pressedWhileHeld_ = inputHeld_;
-    if (inputHeld_) {
-        event->accept();
-        return;
+    const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        pressedWhileHeld_ = inputHeld_;
+        [[fallthrough]];
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        if (inputHeld_ || pressedWhileHeld_) {
+            if (type == QEvent::MouseButtonRelease)
+                pressedWhileHeld_ = false;
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
     }
-    QTreeWidget::mousePressEvent(event);
-}
-
-void ReportList::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (inputHeld_ || pressedWhileHeld_) {
-        pressedWhileHeld_ = false;
-        event->accept();
-        return;
-    }
-    QTreeWidget::mouseReleaseEvent(event);
-}
-
-void ReportList::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    pressedWhileHeld_ = inputHeld_;
-    if (inputHeld_) {
-        event->accept();
-        return;
-    }
-    QTreeWidget::mouseDoubleClickEvent(event);
-}
-
-void ReportList::mouseMoveEvent(QMouseEvent* event)
-{
-    // Dragging with the button down would move the selection.
-    if (inputHeld_ || pressedWhileHeld_) {
-        event->accept();
-        return;
-    }
-    QTreeWidget::mouseMoveEvent(event);
+    return QTreeWidget::viewportEvent(event);
 }
 
 void ReportList::keyPressEvent(QKeyEvent* event)
