@@ -87,7 +87,7 @@ private:
     void refreshPreview();
     // A failure after which nothing more can be done: one report, no commit, default pointer.
     void stop(StatementNumber number, const std::exception_ptr& failure);
-    void recordFailed(StatementNumber number, const std::exception_ptr& failure);
+    void recordFailed(StatementNumber number, LeftUnchanged reason, const std::exception_ptr& failure);
     void reportOnce(StatementNumber number, const std::exception_ptr& failure);
 
     RunPorts& ports_;
@@ -117,6 +117,7 @@ RunOutcome RunSteps::run()
 
     if (handler_.test(104, [&] { return request_.fieldListCount <= 0; })) {
         handler_.step(680, [&] { ports_.messages.showMessage(CleaningRun::kSelectField); });
+        outcome_.end = RunEnd::NoField;
         outcome_.failed = true;
         return outcome_;
     }
@@ -129,12 +130,9 @@ RunOutcome RunSteps::run()
 
     refreshPreview();
 
-    if (outcome_.recordsLeftUnchanged > 1) {
-        (void)attempt([&] {
-            ports_.messages.showMessage(CleaningRun::leftUnchangedMessage(outcome_.recordsLeftUnchanged));
-        });
-    }
-    if (handler_.failures() > 0)
+    if (outcome_.recordsLeftUnchanged > 1)
+        (void)attempt([&] { ports_.messages.showMessage(CleaningRun::leftUnchangedMessage(outcome_)); });
+    if (handler_.failures() > 0 || outcome_.recordsLeftUnchanged > 0)
         outcome_.failed = true;
     return outcome_;
 }
@@ -170,43 +168,59 @@ RunSteps::Next RunSteps::openAndAsk()
         }
     }
     if (!operation_) {
+        outcome_.end = RunEnd::NoOperation;
         outcome_.failed = true;
         return Next::Refresh;
     }
 
-    for (int q = 0; q < operation_->questions.size(); ++q) {
-        QString answer;
-        handler_.step(operation_->questionNumber(q),
-                      [&] { answer = ports_.questions.ask(operation_->questions[q]); });
-        answers_ << answer;
+    bool cancelled = false;
+    if (request_.answers) {
+        answers_ = *request_.answers;
+    } else {
+        // Every question is asked, whatever the earlier answer was.
+        for (int q = 0; q < operation_->questions.size(); ++q) {
+            std::optional<QString> answer;
+            handler_.step(operation_->questionNumber(q),
+                          [&] { answer = ports_.questions.ask(operation_->questions[q]); });
+            cancelled = cancelled || !answer;
+            answers_ << answer.value_or(QString());
+        }
     }
+    outcome_.answers = answers_;
+    const auto endWithoutWriting = [&](RunEnd end) {
+        outcome_.end = end;
+        outcome_.failed = true;
+        return Next::Refresh;
+    };
     switch (operation_->check) {
     case AnswerCheck::None:
         break;
     case AnswerCheck::FirstNotEmpty:
-        if (handler_.test(operation_->checkNumber(), [&] { return answers_.value(0).isEmpty(); })) {
-            outcome_.failed = true;
-            return Next::Refresh;
-        }
+        if (cancelled)
+            return endWithoutWriting(RunEnd::Cancelled);
+        if (handler_.test(operation_->checkNumber(), [&] { return answers_.value(0).isEmpty(); }))
+            return endWithoutWriting(RunEnd::EmptyAnswer);
         break;
     case AnswerCheck::Numeric:
+        // A cancel is not a number either, and says so.
         if (handler_.test(operation_->checkNumber(), [&] { return !NumericAnswer::isNumber(answers_.value(0)); })) {
             handler_.step(operation_->mustEnterNumberNumber(),
                           [&] { ports_.messages.showMessage(CleaningRun::kMustEnterNumber); });
-            outcome_.failed = true;
-            return Next::Refresh;
+            return endWithoutWriting(cancelled ? RunEnd::Cancelled : RunEnd::NotANumber);
         }
-        if (handler_.test(operation_->emptyCheckNumber(), [&] { return answers_.value(0).isEmpty(); })) {
-            outcome_.failed = true;
-            return Next::Refresh;
-        }
+        if (handler_.test(operation_->emptyCheckNumber(), [&] { return answers_.value(0).isEmpty(); }))
+            return endWithoutWriting(RunEnd::EmptyAnswer);
         break;
     }
+    if (cancelled)
+        return endWithoutWriting(RunEnd::Cancelled);
 
     // A count that does not fit, or one the transform refuses whatever the value, would fail on
     // every record: report it once and write nothing.
-    if (!handler_.step(operation_->loopNumber(LoopStep::Compute), [&] { transform_ = operation_->bind(answers_); }))
+    if (!handler_.step(operation_->loopNumber(LoopStep::Compute), [&] { transform_ = operation_->bind(answers_); })) {
+        outcome_.end = RunEnd::CountRefused;
         return Next::Refresh;
+    }
     return Next::RecordLoop;
 }
 
@@ -235,7 +249,7 @@ RunSteps::Next RunSteps::recordLoop()
                     throw std::runtime_error(CleaningRun::kSplitCharacter.toStdString());
                 newText = std::move(computed);
             })) {
-            recordFailed(op.loopNumber(LoopStep::Compute), failure);
+            recordFailed(op.loopNumber(LoopStep::Compute), LeftUnchanged::NotComputed, failure);
         }
 
         if (auto failure = attempt([&] {
@@ -265,7 +279,7 @@ RunSteps::Next RunSteps::recordLoop()
                     stop(op.loopNumber(LoopStep::Write), failure);
                     return Next::Stop;
                 }
-                recordFailed(op.loopNumber(LoopStep::Write), failure);
+                recordFailed(op.loopNumber(LoopStep::Write), LeftUnchanged::Refused, failure);
             } else {
                 ++outcome_.recordsWritten;
             }
@@ -343,12 +357,14 @@ void RunSteps::stop(StatementNumber number, const std::exception_ptr& failure)
         (void)attempt([&] { connection_->rollback(); });
     inTransaction_ = false;
     (void)attempt([&] { ports_.pointer.setPointer(PointerDefault); });
+    outcome_.end = RunEnd::Stopped;
     outcome_.failed = true;
     outcome_.loopCompleted = false;
 }
 
-void RunSteps::recordFailed(StatementNumber number, const std::exception_ptr& failure)
+void RunSteps::recordFailed(StatementNumber number, LeftUnchanged reason, const std::exception_ptr& failure)
 {
+    ++outcome_.leftUnchangedBy[static_cast<int>(reason)];
     if (++outcome_.recordsLeftUnchanged == 1)
         handler_.report(number, describeFailure(failure));
 }
@@ -368,11 +384,20 @@ CleaningRun::CleaningRun(RunPorts ports)
 {
 }
 
-QString CleaningRun::leftUnchangedMessage(int records)
+QString CleaningRun::leftUnchangedMessage(const RunOutcome& outcome)
 {
-    return QStringLiteral("%1 records were left unchanged: their new text could not be computed or the "
-                          "database did not accept it.")
-        .arg(records);
+    static const char* const kReasons[kLeftUnchangedReasons] = {
+        "whose new text could not be computed",
+        "changed by another program since the run read them",
+        "refused by the database",
+        "that could not be read or written exactly",
+    };
+    QStringList parts;
+    for (int r = 0; r < kLeftUnchangedReasons; ++r) {
+        if (outcome.leftUnchangedBy[r] > 0)
+            parts << QStringLiteral("%1 %2").arg(outcome.leftUnchangedBy[r]).arg(QLatin1String(kReasons[r]));
+    }
+    return QStringLiteral("%1 records were left unchanged: %2.").arg(outcome.recordsLeftUnchanged).arg(parts.join(QStringLiteral(", ")));
 }
 
 RunOutcome CleaningRun::run(const RunRequest& request)

@@ -11,6 +11,7 @@
 #include "db/ConnectionProfile.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -22,7 +23,10 @@ struct RunRequest {
     int fieldListCount = 0;     // entries in the field list; 0 ends the run with "Please select a field."
     QString operation;          // the drop-down's text
     db::ConnectionProfile profile;
-    bool dryRun = false;        // compute and show, write nothing
+    bool dryRun = false;        // compute and show, write nothing; takes no lock that blocks writers
+    // Answers given beforehand (a run started from a dry run's window): the questions are not
+    // asked again, the check still applies.
+    std::optional<QStringList> answers;
 };
 
 // Everything the run talks to. All references must outlive the run.
@@ -38,13 +42,42 @@ struct RunPorts {
     std::function<void(const QString& oldText, const std::optional<QString>& newText)> dryRunRecord = {};
 };
 
+// How a run ended.
+enum class RunEnd {
+    Completed,      // the record loop went over every record (there may have been none)
+    NoField,        // the field list was empty: "Please select a field."
+    NotCleanable,   // the field cannot be cleaned (not a text column, say): one message
+    NoOperation,    // the drop-down's text named no operation
+    Cancelled,      // a question was cancelled
+    EmptyAnswer,    // the answer that must not be empty was empty
+    NotANumber,     // "Must enter number"
+    CountRefused,   // the count fails whatever the value: reported once, nothing written
+    Stopped,        // a failure ended the run: one report, nothing committed
+};
+
+// Why a record was left unchanged.
+enum class LeftUnchanged {
+    NotComputed,         // its new text could not be computed
+    ChangedByOthers,     // the database no longer held the value the run read
+    Refused,             // the database refused the statement
+    Inexact,             // its value could not be read, or its new text written, exactly
+};
+inline constexpr int kLeftUnchangedReasons = 4;
+
 struct RunOutcome {
+    RunEnd end = RunEnd::Completed;
     bool loopCompleted = false;   // the record loop ran over every record, or there were none
-    bool failed = false;          // a step failed, or a check ended the run without writing
+    bool failed = false;          // a step failed, a check ended the run, or a record was left unchanged
+    QStringList answers;          // the answers the run went on (asked or given beforehand)
     int recordsVisited = 0;
-    int recordsWritten = 0;
-    int recordsLeftUnchanged = 0; // records whose statement or new text failed
+    int recordsWritten = 0;       // statements that changed their record as computed
+    int recordsChanged = 0;       // of those, records whose text differs from before
+                                  // (a dry run: records whose text would change)
+    int recordsLeftUnchanged = 0; // records that could not be written as computed, all reasons
+    int leftUnchangedBy[kLeftUnchangedReasons] = {};   // by LeftUnchanged
     bool committed = false;       // the run's writes reached the table
+
+    int leftUnchanged(LeftUnchanged reason) const { return leftUnchangedBy[static_cast<int>(reason)]; }
 };
 
 class CleaningRun {
@@ -57,7 +90,7 @@ public:
     static inline const QString kSelectField = QStringLiteral("Please select a field.");
     static inline const QString kMustEnterNumber = QStringLiteral("Must enter number");
     // Shown once at the end of a run in which more than one record could not be changed.
-    static QString leftUnchangedMessage(int records);
+    static QString leftUnchangedMessage(const RunOutcome& outcome);
     // Description of the report for a record whose new text would split a surrogate pair.
     static inline const QString kSplitCharacter =
         QStringLiteral("The new text would split a character in two; the record was left unchanged");

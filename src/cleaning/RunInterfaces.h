@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace ft::cleaning {
 
 // Pointer values of a window.
@@ -11,8 +13,9 @@ enum PointerValue : int { PointerDefault = 0, PointerBusy = 11, PointerCustom = 
 class Questions {
 public:
     virtual ~Questions() = default;
-    // An input box with a prompt only; a cancel gives the empty text.
-    virtual QString ask(const QString& prompt) = 0;
+    // An input box with a prompt only. Nothing (nullopt) when the user cancelled; an answer left
+    // empty and confirmed is the empty text.
+    virtual std::optional<QString> ask(const QString& prompt) = 0;
 };
 
 class Messages {

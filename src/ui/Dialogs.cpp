@@ -24,12 +24,14 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
 
 } // namespace
 
-QString QtDialogs::ask(const QString& prompt)
+std::optional<QString> QtDialogs::ask(const QString& prompt)
 {
     bool accepted = false;
     const QString answer = QInputDialog::getText(QApplication::activeWindow(), kAppTitle, forDisplay(prompt),
                                                  QLineEdit::Normal, QString(), &accepted);
-    return accepted ? answer : QString();
+    if (!accepted)
+        return std::nullopt;
+    return answer;
 }
 
 void QtDialogs::showMessage(const QString& text)

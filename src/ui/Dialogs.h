@@ -15,7 +15,7 @@ class Dialogs : public cleaning::Questions, public cleaning::Messages, public cl
 // only; the error report as a warning box titled "Application Error".
 class QtDialogs : public Dialogs {
 public:
-    QString ask(const QString& prompt) override;
+    std::optional<QString> ask(const QString& prompt) override;
     void showMessage(const QString& text) override;
     void showErrorReport(const cleaning::ErrorReport& report) override;
 };

@@ -21,6 +21,15 @@ using DryRecord = std::pair<QString, std::optional<QString>>;   // old text, new
 inline const CellValue Null = std::nullopt;
 inline const QString Face = QString::fromUtf8("\xF0\x9F\x98\x80");   // two code units
 
+// The message after a run that left records unchanged for one reason.
+inline QString leftUnchanged(int records, cleaning::LeftUnchanged reason)
+{
+    cleaning::RunOutcome outcome;
+    outcome.recordsLeftUnchanged = records;
+    outcome.leftUnchangedBy[static_cast<int>(reason)] = records;
+    return CleaningRun::leftUnchangedMessage(outcome);
+}
+
 inline QString opName(int number) { return cleaning::OperationCatalog::names().at(number - 1); }
 inline QString sqlQuoted(QString text, QChar quote) { return quote + text.replace(quote, QString(2, quote)) + quote; }
 
@@ -49,7 +58,13 @@ public:
         return p;
     }
 
-    QString ask(const QString& prompt) override { asked << prompt; return answers.isEmpty() ? QString() : answers.takeFirst(); }
+    std::optional<QString> ask(const QString& prompt) override
+    {
+        asked << prompt;
+        if (answers.isEmpty())
+            return std::nullopt;   // a cancel
+        return answers.takeFirst();
+    }
     void showMessage(const QString& text) override { messages << text; }
     void setProgress(double percent) override { progress.push_back(percent); }
     void clearPreview() override { ++previewClears; preview.clear(); onClearPreview(); }
@@ -76,7 +91,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO %1 VALUES %2").arg(sqlQuoted(t.name, u'"'), rows.join(u", ")));
     }
     Cells readBack(const TableSpec& t = {}) { return db().values(t.name, t.field, QStringLiteral("\"id\"")); }
-    RunRequest request(const QString& op, const TableSpec& t = {}) { return {t.name, t.field, 1, op, db().profile(), false}; }
+    RunRequest request(const QString& op, const TableSpec& t = {}) { return {t.name, t.field, 1, op, db().profile(), false, std::nullopt}; }
     RunOutcome run(FakeRunPorts& ports, const RunRequest& r) { return CleaningRun(ports.ports()).run(r); }
 };
 
@@ -105,7 +120,7 @@ TEST_P(CleaningRunCase, Scenarios)
         {"quoted names", opName(1), {}, {"a 'b'", "\" c \""}, {"a'b'", "\"c\""}, Ends::Written, {}, {}, {"Tab\"le's", "Fi\"eld's"}},
         {"a number column read as text; PostgreSQL refuses text functions on it", opName(1), {}, {"12", Null, "5"},
          {"12", Null, "5"}, pg ? Ends::Reported : Ends::Written, pg ? std::vector<int>{132} : std::vector<int>{},
-         pg ? QStringList{CleaningRun::leftUnchangedMessage(3)} : QStringList{}, {"T", "F", "integer"}},
+         pg ? QStringList{leftUnchanged(3, cleaning::LeftUnchanged::Refused)} : QStringList{}, {"T", "F", "integer"}},
         // Checks that end the run: nothing written, only "Must enter number" ever said.
         {"cancelled Replace With", opName(2), {}, {"a b"}, {"a b"}, Ends::Ended},
         {"cancelled Find What", opName(19), {"", "x"}, {"a b"}, {"a b"}, Ends::Ended},
@@ -127,11 +142,11 @@ TEST_P(CleaningRunCase, Scenarios)
         // Per-record failures: the first is reported, more end with one message.
         {"one row rejected", opName(24), {"1"}, {"xa", "xb", "xc"}, {"a", "xb", "c"}, Ends::Reported, {564}, {}, {"C", "F", check}},
         {"three rows rejected", opName(24), {"1"}, {"yb", "xa", "zq", "xb"}, {"yb", "a", "zq", "xb"}, Ends::Reported,
-         {564}, {CleaningRun::leftUnchangedMessage(3)}, {"C", "F", check}},
+         {564}, {leftUnchanged(3, cleaning::LeftUnchanged::Refused)}, {"C", "F", check}},
         {"cut after a high surrogate", opName(25), {"2"}, {"a" + Face + "b", "xyz"}, {"a" + Face + "b", "x"},
          Ends::Reported, {584}},
         {"cut before a low surrogate", opName(24), {"2"}, {"a" + Face + "b", "xyz", "b" + Face},
-         {"a" + Face + "b", "z", "b" + Face}, Ends::Reported, {560}, {CleaningRun::leftUnchangedMessage(2)}},
+         {"a" + Face + "b", "z", "b" + Face}, Ends::Reported, {560}, {leftUnchanged(2, cleaning::LeftUnchanged::NotComputed)}},
         {"whole pairs kept", opName(24), {"3"}, {"a" + Face + "b", "b" + Face}, {"b", ""}},
         {"a dry run lists each record, none for a split pair", opName(25), {"1"}, {"ab", Null, "a" + Face},
          {"ab", Null, "a" + Face}, Ends::Reported, {584}, {}, {}, {}, {{"ab", "a"}, {"", ""}, {"a" + Face, std::nullopt}}},

@@ -12,14 +12,15 @@ namespace ft::test {
 
 class FakeDialogs : public ui::Dialogs {
 public:
-    QString ask(const QString& prompt) override
+    std::optional<QString> ask(const QString& prompt) override
     {
         prompts.append(prompt);
         if (answers.empty())
-            return {};
-        QString answer = answers.front();
+            return std::nullopt;
+        const bool given = answers.front().has_value();
+        const QString answer = answers.front().value_or(QString());
         answers.pop_front();
-        return answer;
+        return given ? std::optional<QString>(answer) : std::nullopt;
     }
 
     void showMessage(const QString& text) override
@@ -36,7 +37,7 @@ public:
             onReport(report);
     }
 
-    std::deque<QString> answers;                       // given in turn; none left: a cancel
+    std::deque<std::optional<QString>> answers;        // given in turn; nullopt or none left: a cancel
     QStringList prompts;
     QStringList messages;
     std::vector<cleaning::ErrorReport> reports;

@@ -23,12 +23,12 @@ cleaning::RunPorts ConsolePorts::ports()
     return p;
 }
 
-QString ConsolePorts::ask(const QString&)
+std::optional<QString> ConsolePorts::ask(const QString&)
 {
-    // A question left without an answer counts as cancelled: the empty text.
+    // A question left without an answer counts as cancelled.
     if (nextAnswer_ < options_.answers.size())
         return options_.answers[nextAnswer_++];
-    return QString();
+    return std::nullopt;
 }
 
 void ConsolePorts::showMessage(const QString& text)

@@ -27,7 +27,7 @@ public:
 
     cleaning::RunPorts ports();
 
-    QString ask(const QString& prompt) override;
+    std::optional<QString> ask(const QString& prompt) override;
     void showMessage(const QString& text) override;
     void setProgress(double percent) override;
     void clearPreview() override;
