@@ -258,7 +258,10 @@ RunSteps::Next RunSteps::recordLoop()
             reportOnce(op.loopNumber(LoopStep::Progress), failure);
         }
 
+        const bool changes = newText && TextView(*newText) != value.text;
         if (request_.dryRun) {
+            if (changes)
+                ++outcome_.recordsChanged;
             if (auto failure = attempt([&] {
                     if (ports_.dryRunRecord) {
                         ports_.dryRunRecord(toQString(value.text),
@@ -282,6 +285,8 @@ RunSteps::Next RunSteps::recordLoop()
                 recordFailed(op.loopNumber(LoopStep::Write), LeftUnchanged::Refused, failure);
             } else {
                 ++outcome_.recordsWritten;
+                if (changes)
+                    ++outcome_.recordsChanged;
             }
         }
 
