@@ -145,6 +145,10 @@ RunSteps::Next RunSteps::openAndAsk()
         stop(110, failure);
         return Next::Stop;
     }
+    records_->setReadProgress([this](long long rows) {
+        ports_.progress.setStageProgress(RunStage::Reading, rows, -1);
+        ports_.events.repaintOnly();
+    });
     if (auto failure = attempt([&] {
             records_->open(statements_.query(), *connection_, db::adOpenStatic, db::adLockOptimistic);
         })) {
@@ -254,6 +258,7 @@ RunSteps::Next RunSteps::recordLoop()
 
         if (auto failure = attempt([&] {
                 ports_.progress.setProgress(static_cast<double>(i + 1) / recordTotal * 100.0);
+                ports_.progress.setStageProgress(RunStage::Writing, i + 1, lastIndex_ + 1);
             })) {
             reportOnce(op.loopNumber(LoopStep::Progress), failure);
         }

@@ -25,10 +25,19 @@ public:
     virtual void showMessage(const QString& text) = 0;
 };
 
+// What a long step of a run is doing, for displays that show counts and rates.
+enum class RunStage { Reading, Writing };
+
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
     virtual void setProgress(double percent) = 0;   // unrounded, 0..100
+    // Records done so far in a stage and the records in all (-1 while not yet known). Called every
+    // few hundred records while reading and once per record while writing, after setProgress.
+    virtual void setStageProgress(RunStage stage, long long done, long long total)
+    {
+        (void)stage, (void)done, (void)total;
+    }
 };
 
 class PreviewSink {

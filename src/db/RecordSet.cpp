@@ -161,6 +161,7 @@ bool RecordSet::Impl::readSqlite(sqlite3* handle, const QString& readSql)
                 throw DbError(QStringLiteral("The database returned a record without a row identity."), sql);
             rowNumbers.push_back(sqlite3_column_int64(s, 1));
         }
+        rowRead();
     }
     if (rc != SQLITE_DONE)
         throw DbError(SqliteErrorText(handle), sql);
@@ -207,6 +208,7 @@ void RecordSet::Impl::fetchAll(QSqlQuery& q)
             break;
         }
         }
+        rowRead();
     }
     if (q.lastError().isValid())
         throw DbError(ErrorText(q.lastError()), sql);
@@ -429,6 +431,11 @@ void RecordSet::open(const QString& sql, Connection& connection, int cursorType,
         while (d->names.size() > 1)
             d->names.removeLast();
     }
+}
+
+void RecordSet::setReadProgress(std::function<void(long long rowsRead)> progress)
+{
+    d->readProgress = std::move(progress);
 }
 
 bool RecordSet::isOpen() const

@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -30,6 +31,9 @@ public:
     RecordSet& operator=(const RecordSet&) = delete;
 
     void open(const QString& sql, Connection& connection, int cursorType, int lockType);
+    // Called with the number of records read so far, every few hundred records, while a
+    // client-side open reads the whole result.
+    void setReadProgress(std::function<void(long long rowsRead)> progress);
     bool isOpen() const;
     void close();
 

@@ -38,6 +38,14 @@ struct RecordSet::Impl {
     ChunkedArray<std::int64_t> rowNumbers;   // SQLite rowid; PostgreSQL ctid as block << 16 | item
     ChunkedArray<std::uint32_t> tableOids;   // PostgreSQL tableoid
     CompactColumn rowTexts;                  // Oracle ROWID
+    std::function<void(long long)> readProgress;
+
+    // Every so many rows read, tells readProgress.
+    void rowRead()
+    {
+        if (readProgress && values.size() % 512 == 0)
+            readProgress(static_cast<long long>(values.size()));
+    }
 
     // Takes over an executed query: client-side fetches everything now, otherwise streams.
     void take(RecordSet& self, Connection::Impl& connection, QSqlQuery&& executed, const QString& callerSql);
