@@ -6,6 +6,7 @@
 #include "cleaning/TrappedHandler.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/ExactText.h"
 #include "db/RecordSet.h"
 
 #include <QSet>
@@ -20,29 +21,6 @@ namespace ft::cleaning {
 namespace {
 
 constexpr int kServerSideCursor = 2;   // rows fetched as the record set moves on
-
-// A surrogate without its partner: what a cut through a pair leaves behind.
-bool hasLoneSurrogate(TextView text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                ++i;
-                continue;
-            }
-            return true;
-        }
-        if (c >= 0xDC00 && c <= 0xDFFF)
-            return true;
-    }
-    return false;
-}
-
-QString toQString(TextView text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 template <class Body>
 std::exception_ptr attempt(Body&& body)
@@ -87,7 +65,24 @@ private:
     void refreshPreview();
     // A failure after which nothing more can be done: one report, no commit, default pointer.
     void stop(StatementNumber number, const std::exception_ptr& failure);
-    void recordFailed(StatementNumber number, LeftUnchanged reason, const std::exception_ptr& failure);
+    // A record left unchanged: counted, and reported when it is the first.
+    void recordFailed(StatementNumber number, LeftUnchanged reason, const QString& description);
+
+    struct Problem {
+        StatementNumber number;
+        LeftUnchanged reason;
+        QString description;
+    };
+    // One record as read, with its new text and whether and how it is to be written.
+    struct Record {
+        db::FieldValue value;
+        std::optional<Text> newText;
+        bool changes = false;   // the new text differs from the old
+        bool write = false;     // a statement is to be sent
+        std::optional<Problem> problem;   // left unchanged, for this reason
+    };
+    Record planRecord(const Operation& op);
+    Next writeRecord(const Operation& op, const Record& record);
     void reportOnce(StatementNumber number, const std::exception_ptr& failure);
 
     RunPorts& ports_;
@@ -145,21 +140,14 @@ RunSteps::Next RunSteps::openAndAsk()
         stop(110, failure);
         return Next::Stop;
     }
-    records_->setReadProgress([this](long long rows) {
-        ports_.progress.setStageProgress(RunStage::Reading, rows, -1);
-        ports_.events.repaintOnly();
-    });
-    if (auto failure = attempt([&] {
-            records_->open(statements_.query(), *connection_, db::adOpenStatic, db::adLockOptimistic);
-        })) {
+    // Whether there is anything to clean. The records themselves are read once the questions
+    // are answered, inside the run's transaction, so nothing holds other writers off meanwhile.
+    bool anyRecord = false;
+    if (auto failure = attempt([&] { anyRecord = connection_->hasRecords(statements_.query()); })) {
         stop(112, failure);
         return Next::Stop;
     }
-    if (auto failure = attempt([&] { lastIndex_ = records_->recordCount() - 1; })) {
-        stop(120, failure);
-        return Next::Stop;
-    }
-    if (handler_.test(122, [&] { return records_->eof(); })) {
+    if (handler_.test(122, [&] { return !anyRecord; })) {
         outcome_.loopCompleted = true;
         return Next::Refresh;
     }
@@ -175,6 +163,22 @@ RunSteps::Next RunSteps::openAndAsk()
         outcome_.end = RunEnd::NoOperation;
         outcome_.failed = true;
         return Next::Refresh;
+    }
+
+    // A field that cannot be cleaned exactly is refused before anything is asked.
+    if (auto failure = attempt([&] { connection_->checkCleanable(request_.table, request_.field); })) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const db::NotCleanable& refusal) {
+            (void)attempt([&] { ports_.messages.showMessage(refusal.description()); });
+            (void)attempt([&] { ports_.pointer.setPointer(PointerDefault); });
+            outcome_.end = RunEnd::NotCleanable;
+            outcome_.failed = true;
+            return Next::Stop;
+        } catch (...) {
+            stop(112, failure);
+            return Next::Stop;
+        }
     }
 
     bool cancelled = false;
@@ -238,23 +242,25 @@ RunSteps::Next RunSteps::recordLoop()
         }
         inTransaction_ = true;
     }
+    records_->setReadProgress([this](long long rows) {
+        ports_.progress.setStageProgress(RunStage::Reading, rows, -1);
+        ports_.events.repaintOnly();
+    });
+    if (auto failure = attempt([&] {
+            records_->open(statements_.query(), *connection_, db::adOpenStatic, db::adLockOptimistic);
+        })) {
+        stop(112, failure);
+        return Next::Stop;
+    }
+    if (auto failure = attempt([&] { lastIndex_ = records_->recordCount() - 1; })) {
+        stop(120, failure);
+        return Next::Stop;
+    }
 
     const double recordTotal = static_cast<double>(lastIndex_) + 1.0;
     for (int i = 0; i <= lastIndex_; ++i) {
         ++outcome_.recordsVisited;
-
-        // Only a text computed for this record, from this record's value, is ever written.
-        db::FieldValue value;
-        std::optional<Text> newText;
-        if (auto failure = attempt([&] {
-                value = records_->value();
-                Text computed = (*transform_)(value.text);
-                if (hasLoneSurrogate(computed))
-                    throw std::runtime_error(CleaningRun::kSplitCharacter.toStdString());
-                newText = std::move(computed);
-            })) {
-            recordFailed(op.loopNumber(LoopStep::Compute), LeftUnchanged::NotComputed, failure);
-        }
+        const Record record = planRecord(op);
 
         if (auto failure = attempt([&] {
                 ports_.progress.setProgress(static_cast<double>(i + 1) / recordTotal * 100.0);
@@ -263,36 +269,24 @@ RunSteps::Next RunSteps::recordLoop()
             reportOnce(op.loopNumber(LoopStep::Progress), failure);
         }
 
-        const bool changes = newText && TextView(*newText) != value.text;
+        if (record.problem) {
+            recordFailed(record.problem->number, record.problem->reason, record.problem->description);
+        }
         if (request_.dryRun) {
-            if (changes)
+            if (!record.problem && record.changes)
                 ++outcome_.recordsChanged;
             if (auto failure = attempt([&] {
                     if (ports_.dryRunRecord) {
-                        ports_.dryRunRecord(toQString(value.text),
-                                            newText ? std::optional<QString>(toQString(*newText)) : std::nullopt);
+                        ports_.dryRunRecord(db::exact::toQString(record.value.text),
+                                            record.problem ? std::nullopt
+                                                           : std::optional<QString>(db::exact::toQString(*record.newText)));
                     }
                 })) {
                 reportOnce(op.loopNumber(LoopStep::Write), failure);
             }
-        } else if (newText) {
-            if (auto failure = attempt([&] {
-                    const QString condition = records_->rowCondition();
-                    const QString& sql = statements_.write(
-                        QStringView(value.text.data(), static_cast<qsizetype>(value.text.size())),
-                        QStringView(newText->data(), static_cast<qsizetype>(newText->size())), condition);
-                    connection_->executeConfined(sql);
-                })) {
-                if (isConnectionLost(failure)) {
-                    stop(op.loopNumber(LoopStep::Write), failure);
-                    return Next::Stop;
-                }
-                recordFailed(op.loopNumber(LoopStep::Write), LeftUnchanged::Refused, failure);
-            } else {
-                ++outcome_.recordsWritten;
-                if (changes)
-                    ++outcome_.recordsChanged;
-            }
+        } else if (!record.problem && record.write) {
+            if (writeRecord(op, record) == Next::Stop)
+                return Next::Stop;
         }
 
         if (auto failure = attempt([&] { records_->update(); }))
@@ -318,6 +312,81 @@ RunSteps::Next RunSteps::recordLoop()
     }
     outcome_.loopCompleted = true;
     return Next::Refresh;
+}
+
+RunSteps::Record RunSteps::planRecord(const Operation& op)
+{
+    // Only a text computed for this record, from this record's value, is ever written.
+    Record record;
+    const auto refuse = [&](LoopStep step, LeftUnchanged reason, const QString& description) {
+        record.problem = Problem{op.loopNumber(step), reason, description};
+    };
+    if (auto failure = attempt([&] { record.value = records_->value(); })) {
+        refuse(LoopStep::Compute, LeftUnchanged::NotComputed, describeFailure(failure));
+        return record;
+    }
+    if (!record.value.exact) {
+        refuse(LoopStep::Compute, LeftUnchanged::Inexact, CleaningRun::kNotReadExactly);
+        return record;
+    }
+    if (auto failure = attempt([&] {
+            Text computed = (*transform_)(record.value.text);
+            if (db::exact::hasLoneSurrogate(computed))
+                throw std::runtime_error(CleaningRun::kSplitCharacter.toStdString());
+            record.newText = std::move(computed);
+        })) {
+        refuse(LoopStep::Compute, LeftUnchanged::NotComputed, describeFailure(failure));
+        return record;
+    }
+    record.changes = TextView(*record.newText) != record.value.text;
+    if (auto failure = attempt([&] {
+            // A statement that would turn a number or a blob into text, with no change to show
+            // for it, is not sent.
+            record.write = record.changes || records_->rewriteKeepsValue();
+            if (const auto problem = connection_->writeProblem(record.value.text, *record.newText)) {
+                refuse(LoopStep::Write,
+                       problem->kind == db::TextProblem::Kind::TooLong ? LeftUnchanged::Refused : LeftUnchanged::Inexact,
+                       problem->description);
+            }
+        })) {
+        refuse(LoopStep::Write, LeftUnchanged::NotComputed, describeFailure(failure));
+    }
+    return record;
+}
+
+RunSteps::Next RunSteps::writeRecord(const Operation& op, const Record& record)
+{
+    const StatementNumber number = op.loopNumber(LoopStep::Write);
+    db::WriteResult result = db::WriteResult::Written;
+    if (auto failure = attempt([&] {
+            const TextView oldText = record.value.text;
+            const TextView newText = *record.newText;
+            QString& sql = statements_.write(QStringView(oldText.data(), qsizetype(oldText.size())),
+                                             QStringView(newText.data(), qsizetype(newText.size())));
+            records_->appendConfinement(sql);
+            result = connection_->executeConfined(sql, records_->writeTraits(), *record.newText);
+        })) {
+        if (isConnectionLost(failure)) {
+            stop(number, failure);
+            return Next::Stop;
+        }
+        recordFailed(number, LeftUnchanged::Refused, describeFailure(failure));
+        return Next::RecordLoop;
+    }
+    switch (result) {
+    case db::WriteResult::Written:
+        ++outcome_.recordsWritten;
+        if (record.changes)
+            ++outcome_.recordsChanged;
+        break;
+    case db::WriteResult::NotFound:
+        recordFailed(number, LeftUnchanged::ChangedByOthers, CleaningRun::kChangedSinceRead);
+        break;
+    case db::WriteResult::NotExact:
+        recordFailed(number, LeftUnchanged::Inexact, CleaningRun::kStoredOtherwise);
+        break;
+    }
+    return Next::RecordLoop;
 }
 
 void RunSteps::refreshPreview()
@@ -372,11 +441,11 @@ void RunSteps::stop(StatementNumber number, const std::exception_ptr& failure)
     outcome_.loopCompleted = false;
 }
 
-void RunSteps::recordFailed(StatementNumber number, LeftUnchanged reason, const std::exception_ptr& failure)
+void RunSteps::recordFailed(StatementNumber number, LeftUnchanged reason, const QString& description)
 {
     ++outcome_.leftUnchangedBy[static_cast<int>(reason)];
     if (++outcome_.recordsLeftUnchanged == 1)
-        handler_.report(number, describeFailure(failure));
+        handler_.report(number, description);
 }
 
 void RunSteps::reportOnce(StatementNumber number, const std::exception_ptr& failure)

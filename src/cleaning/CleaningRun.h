@@ -91,9 +91,17 @@ public:
     static inline const QString kMustEnterNumber = QStringLiteral("Must enter number");
     // Shown once at the end of a run in which more than one record could not be changed.
     static QString leftUnchangedMessage(const RunOutcome& outcome);
-    // Description of the report for a record whose new text would split a surrogate pair.
+    // Descriptions of the report for the first record left unchanged.
     static inline const QString kSplitCharacter =
         QStringLiteral("The new text would split a character in two; the record was left unchanged");
+    static inline const QString kNotReadExactly = QStringLiteral(
+        "The stored value is not valid text in the database's encoding, so it cannot be read exactly; the record "
+        "was left unchanged");
+    static inline const QString kChangedSinceRead = QStringLiteral(
+        "The record was changed or deleted by another program since the run read it; it was left unchanged");
+    static inline const QString kStoredOtherwise = QStringLiteral(
+        "The database would store a different text than the one computed (the column converts it, or a trigger "
+        "changes it); the record was left unchanged");
 
 private:
     RunPorts ports_;

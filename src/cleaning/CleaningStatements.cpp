@@ -13,17 +13,16 @@ CleaningStatements::CleaningStatements(const QString& table, const QString& fiel
         + QStringLiteral(", ");
 }
 
-const QString& CleaningStatements::write(QStringView oldText, QStringView newText, QStringView rowCondition)
+QString& CleaningStatements::write(QStringView oldText, QStringView newText)
 {
     // A fresh string each time: the driver may keep a shared copy of the last statement.
     statement_ = QString();
-    statement_.reserve(writePrefix_.size() + oldText.size() + newText.size() + rowCondition.size() + 16);
+    statement_.reserve(writePrefix_.size() + 2 * (oldText.size() + newText.size()) + 96);
     statement_.append(writePrefix_);
     db::Connection::appendQuotedText(statement_, oldText);
     statement_.append(u", ");
     db::Connection::appendQuotedText(statement_, newText);
     statement_.append(u')');
-    statement_.append(rowCondition);
     return statement_;
 }
 

@@ -14,9 +14,9 @@ public:
     // SELECT "FIELD" FROM "TABLE"
     const QString& query() const { return query_; }
 
-    // UPDATE "TABLE" SET "FIELD" = REPLACE("FIELD", 'OLD', 'NEW') followed by the row condition.
-    // The returned text stays valid until the next call.
-    const QString& write(QStringView oldText, QStringView newText, QStringView rowCondition = {});
+    // UPDATE "TABLE" SET "FIELD" = REPLACE("FIELD", 'OLD', 'NEW'), for the caller to append the
+    // record's confinement to. The returned text stays valid until the next call.
+    QString& write(QStringView oldText, QStringView newText);
 
 private:
     QString query_;

@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/ConnectionImpl.h"
+#include "db/Dialect.h"
 #include "db/ConnectionTarget.h"
 #include "db/RecordSet.h"
 #include "db/RecordSetImpl.h"
@@ -30,21 +31,6 @@ QString nextConnectionName()
     static std::atomic<quint64> counter{0};
     return QStringLiteral("ft-db-%1").arg(++counter);
 }
-
-// The session's stand-in for the table list view that Oracle has: the user's own tables.
-const char* const kSqliteUserTables =
-    "CREATE TEMP VIEW user_tables AS SELECT name AS table_name FROM main.sqlite_master"
-    " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
-
-const char* const kPostgresUserTables =
-    "CREATE TEMPORARY VIEW user_tables AS"
-    " SELECT c.relname::varchar AS table_name"
-    " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-    " WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition"
-    " AND c.relowner = (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = current_user)"
-    " AND n.nspname = ANY (pg_catalog.current_schemas(false))"
-    " AND pg_catalog.pg_table_is_visible(c.oid)"
-    " ORDER BY c.oid";
 
 Engine engineFromDbmsName(const QString& name)
 {
@@ -180,18 +166,17 @@ void Connection::Impl::run(const QString& sql)
 
 bool Connection::Impl::alive()
 {
-    if (!open || !db.isOpen())
+    if (!open || !db.isOpen() || !dialect)
         return false;
     QSqlQuery q = newQuery();
-    const QString probe = engine == Engine::Oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
-    return q.exec(probe) && q.next();
+    return q.exec(dialect->aliveProbe()) && q.next();
 }
 
-bool Connection::Impl::execGuarded(QSqlQuery& q, const QString& sql)
+bool Connection::Impl::execGuarded(QSqlQuery& q, const QString& sql, bool savepoint)
 {
-    if (!(engine == Engine::Postgres && inTransaction))
+    if (!(savepoint && inTransaction && dialect && dialect->failureAbortsTransaction()))
         return q.exec(sql);
-    // PostgreSQL abandons the whole transaction on a failed statement; a savepoint keeps the
+    // The engine abandons the whole transaction on a failed statement; a savepoint keeps the
     // failure to this statement.
     // A transaction that takes no savepoint (aborted, or its connection gone) is beyond use.
     const auto step = [this](const QString& command) {
@@ -342,41 +327,11 @@ void Connection::open()
             d->engine = engineFromDbmsName(odbcDbmsName(d->db));
             break;
         }
-        d->prepareSession();
+        d->dialect = Dialect::forEngine(d->engine);
+        d->dialect->prepareSession(*d);
     } catch (const DbError& e) {
         close();
         throw ConnectError(e.description(), e.sql());
-    }
-}
-
-void Connection::Impl::prepareSession()
-{
-    QSqlQuery q = newQuery();
-    if (engine == Engine::Sqlite) {
-        // SQLite reads a double-quoted name that matches no column as a text literal, so a
-        // mistyped or vanished field would read as its own name on every row. Make it an error.
-        if (sqlite)
-            sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
-        // Opening an SQLite file succeeds for any file; reading its schema tells a database.
-        const QString probe = QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE lower(name) = 'user_tables'");
-        if (!q.exec(probe) || !q.next())
-            throw DbError(ErrorText(q.lastError()), probe);
-        const bool ownTable = q.value(0).toInt() > 0;   // the user's own table keeps its name
-        q.finish();
-        if (!ownTable)
-            run(QString::fromLatin1(kSqliteUserTables));
-    } else if (engine == Engine::Postgres) {
-        const QString probe = QStringLiteral("SELECT pg_catalog.to_regclass('user_tables') IS NULL");
-        if (!q.exec(probe) || !q.next())
-            throw DbError(ErrorText(q.lastError()), probe);
-        const bool free = q.value(0).toBool();
-        q.finish();
-        if (free) {
-            // Without the right to create temporary objects the table list fails later, with
-            // the database's own message; the connection itself is fine.
-            QSqlQuery view = newQuery();
-            view.exec(QString::fromLatin1(kPostgresUserTables));
-        }
     }
 }
 
@@ -390,6 +345,9 @@ void Connection::close()
     if (!d->open)
         return;
     d->closeStreaming();
+    if (d->dialect)
+        d->dialect->connectionClosing();
+    d->dialect.reset();
     d->db.close();
     d->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d->name);
@@ -411,50 +369,34 @@ std::unique_ptr<RecordSet> Connection::execute(const QString& sql)
     return set;
 }
 
-int Connection::Impl::executeSqlite(const QString& sql)
-{
-    QString text;
-    if (SqliteStatement statement = PrepareSqlite(sqlite, sql, text)) {
-        int rc = SQLITE_ROW;
-        while (rc == SQLITE_ROW)
-            rc = sqlite3_step(statement.get());
-        if (rc == SQLITE_DONE)
-            return sqlite3_stmt_readonly(statement.get()) ? 0 : sqlite3_changes(sqlite);
-        text = SqliteErrorText(sqlite);
-    }
-    // SQLite undoes a rejected statement alone, except on some failures (disk full, out of
-    // memory, ...) where it rolls back the whole transaction.
-    if (inTransaction) {
-        if (sqlite3_get_autocommit(sqlite)) {
-            inTransaction = false;
-            throw ConnectionLost(QStringLiteral("The transaction was rolled back: ") + text, sql);
-        }
-    } else if (!alive()) {
-        throw ConnectionLost(text, sql);
-    }
-    throw DbError(text, sql);
-}
-
-int Connection::executeConfined(const QString& sql)
+WriteResult Connection::executeConfined(const QString& sql, const WriteTraits& traits, std::u16string_view newText)
 {
     d->requireOpen();
-    if (d->sqlite)
-        return d->executeSqlite(sql);
-    QSqlQuery q = d->newQuery();
-    if (d->execGuarded(q, sql))
-        return q.numRowsAffected();
+    return d->dialect->executeConfined(*d, sql, traits, newText);
+}
 
-    // The error's type is no guide, so the connection itself is asked.
-    const QString text = ErrorText(q.lastError());
-    if (d->engine == Engine::Sqlite && d->inTransaction) {
-        // Without SQLite's own handle there is no telling whether the transaction survived.
-        d->inTransaction = false;
-        throw ConnectionLost(QStringLiteral("The transaction was rolled back: ") + text, sql);
-    }
-    if (!(d->engine == Engine::Postgres && d->inTransaction) && !d->alive()) {
-        throw ConnectionLost(text, sql);
-    }
-    throw DbError(text, sql);
+std::optional<TextProblem> Connection::writeProblem(std::u16string_view oldText, std::u16string_view newText) const
+{
+    d->requireOpen();
+    return d->dialect->writeProblem(oldText, newText);
+}
+
+void Connection::checkCleanable(const QString& table, const QString& field)
+{
+    d->requireOpen();
+    d->dialect->checkCleanable(*d, table, field);
+}
+
+bool Connection::hasRecords(const QString& query)
+{
+    d->requireOpen();
+    QSqlQuery q = d->newQuery();
+    if (!d->execGuarded(q, d->dialect->firstRecordQuery(query)))
+        throw DbError(ErrorText(q.lastError()), query);
+    const bool any = q.next();
+    if (!any && q.lastError().isValid())
+        throw DbError(ErrorText(q.lastError()), query);
+    return any;
 }
 
 void Connection::beginTransaction()
@@ -462,20 +404,14 @@ void Connection::beginTransaction()
     d->requireOpen();
     if (d->inTransaction)
         throw DbError(QStringLiteral("A transaction is already open."));
-    if (!d->db.transaction())
-        throw DbError(ErrorText(d->db.lastError()), QStringLiteral("BEGIN"));
-    d->inTransaction = true;
+    d->dialect->beginWrite(*d);
 }
 
 void Connection::commit()
 {
     d->requireOpen();
     const bool ok = d->db.commit();
-    if (d->sqlite) {
-        d->inTransaction = !sqlite3_get_autocommit(d->sqlite);
-    } else {
-        d->inTransaction = false;
-    }
+    d->inTransaction = d->sqlite ? !sqlite3_get_autocommit(d->sqlite) : false;
     if (!ok)
         throw DbError(ErrorText(d->db.lastError()), QStringLiteral("COMMIT"));
 }

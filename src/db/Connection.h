@@ -6,12 +6,15 @@
 //   postgresql:// or postgres://   -> PostgreSQL through Qt's driver (Uid/Pwd from the string)
 //   anything else                  -> the ODBC driver manager, the string unchanged plus "DBQ=<SID>;"
 
+#include "db/ConfinableRead.h"
 #include "db/DbError.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 class QSqlDatabase;
 
@@ -49,12 +52,21 @@ public:
     // CursorLocation is 3); a statement is carried out and returns nullptr. Failures throw DbError.
     std::unique_ptr<RecordSet> execute(const QString& sql);
 
-    // Runs a write statement so that, when the database rejects it, that statement alone is undone
-    // and the surrounding transaction stays usable (a savepoint where the engine needs one).
-    // Returns the number of rows affected. Throws DbError; throws ConnectionLost (below) when the
-    // connection or its transaction can no longer be used.
-    int executeConfined(const QString& sql);
+    // Runs one write statement confined to its record (the record set's confinement appended), so
+    // that, when the database rejects it, that statement alone is undone and the surrounding
+    // transaction stays usable. newText is what the record must hold afterwards, for the traits
+    // that check it. Throws DbError when refused; ConnectionLost (below) when the connection or its
+    // transaction can no longer be used.
+    WriteResult executeConfined(const QString& sql, const WriteTraits& traits = {}, std::u16string_view newText = {});
+    // Why the two texts of a record's statement cannot stand in it exactly, if they cannot.
+    std::optional<TextProblem> writeProblem(std::u16string_view oldText, std::u16string_view newText) const;
+    // Throws NotCleanable, with a message for the user, when the field cannot be cleaned.
+    void checkCleanable(const QString& table, const QString& field);
+    // Whether the query returns at least one record; reads no more than the first.
+    bool hasRecords(const QString& query);
 
+    // The transaction a run writes in: begun before it reads, so that it writes over what it read
+    // (on SQLite this takes the write lock, and fails within seconds when another program holds it).
     void beginTransaction();
     void commit();
     void rollback();
@@ -75,9 +87,11 @@ public:
 
     QSqlDatabase& database();   // open connection only
 
+    // The state behind the connection: shared within the data-access layer only.
+    struct Impl;
+
 private:
     friend class RecordSet;
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
 

@@ -2,6 +2,7 @@
 // The state behind a Connection, shared with RecordSet (which reads rows through it).
 
 #include "db/Connection.h"
+#include "db/Dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -27,6 +28,7 @@ struct Connection::Impl {
     Engine engine = Engine::Other;
     bool inTransaction = false;
     sqlite3* sqlite = nullptr;   // the native handle while an SQLite connection is open
+    std::shared_ptr<Dialect> dialect;   // while open; record sets keep theirs
 
     // Record sets that still read rows through this connection; detached when it closes.
     std::vector<RecordSet*> streaming;
@@ -36,15 +38,12 @@ struct Connection::Impl {
     QSqlQuery newQuery() const;
     // Runs SQL whose result is not needed; throws DbError with the driver's text.
     void run(const QString& sql);
-    // Runs q; a failure inside a PostgreSQL transaction is undone back to before the statement,
-    // so the transaction stays usable. Throws ConnectionLost when even that fails.
-    bool execGuarded(QSqlQuery& q, const QString& sql);
-    // executeConfined on SQLite, straight through the native handle.
-    int executeSqlite(const QString& sql);
+    // Runs q. With savepoint set, a failure inside a transaction that a failed statement would
+    // abandon is undone back to before the statement, so the transaction stays usable. Throws
+    // ConnectionLost when even that fails.
+    bool execGuarded(QSqlQuery& q, const QString& sql, bool savepoint = true);
     // Does a trivial query still succeed?
     bool alive();
-    // Table-list view and the like, right after opening.
-    void prepareSession();
     void closeStreaming();
     void forget(RecordSet* set);
 };

@@ -22,4 +22,11 @@ public:
     using DbError::DbError;
 };
 
+// The field cannot be cleaned through text statements (not a text column, a session whose texts
+// do not arrive exactly, ...). The description says why, for the user.
+class NotCleanable : public DbError {
+public:
+    using DbError::DbError;
+};
+
 } // namespace ft::db

@@ -20,6 +20,7 @@ namespace ft::db {
 struct FieldValue {
     bool isNull = true;
     std::u16string_view text;     // empty for Null
+    bool exact = true;            // false: the stored value has no exact text form (never write it)
     QString toString() const;     // Null gives the empty text
 };
 
@@ -45,9 +46,16 @@ public:
     void moveNext();
     void update();             // nothing changed through the record set: a no-op kept for the call order
 
-    // " WHERE <identity> = <literal>" for the current record; throws DbError when the record set
-    // carries no row identity.
-    QString rowCondition() const;
+    // Confinable record sets (a field query opened client-side with lock type 3):
+    // " WHERE <this row>", with the value it was read with where other writers could have changed
+    // it, for the current record. Throws DbError when the record set carries no row identity.
+    void appendConfinement(QString& out) const;
+    QString confinement() const;
+    // Whether writing the current record's own text back leaves its stored value as it was (not
+    // so for a number or a blob turned into text, say).
+    bool rewriteKeepsValue() const;
+    // How the confined writes of this record set behave.
+    const WriteTraits& writeTraits() const;
 
 private:
     friend class Connection;

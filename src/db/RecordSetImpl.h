@@ -2,21 +2,18 @@
 // The state behind a RecordSet, shared with Connection (whose Execute makes record sets and whose
 // Close detaches them).
 
-#include "db/ChunkedArray.h"
-#include "db/CompactColumn.h"
+#include "db/ConfinableRead.h"
 #include "db/ConnectionImpl.h"
 #include "db/RecordSet.h"
 
 #include <QSqlQuery>
 #include <QStringList>
-#include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace ft::db {
 
 struct RecordSet::Impl {
-    enum class Identity { None, SqliteRowid, PostgresCtid, OracleRowid };
-
     bool open = false;
     bool clientSide = false;
     QString sql;          // as the caller gave it
@@ -30,33 +27,24 @@ struct RecordSet::Impl {
     mutable bool currentNull = true;
     mutable QString current;
 
-    // Client-side: the whole result, field 0 of each record, and its row identity.
-    CompactColumn values;
+    // Client-side: the whole result, field 0 of each record, and for a confinable set (a field
+    // query opened with lock type 3) each record's row identity, read by the engine's dialect.
+    ConfinableRead read;
+    std::shared_ptr<const Dialect> dialect;   // set for a confinable set
     std::size_t row = 0;
-    Identity identity = Identity::None;
-    QString identityColumn;                  // SQLite: rowid, _rowid_ or oid
-    ChunkedArray<std::int64_t> rowNumbers;   // SQLite rowid; PostgreSQL ctid as block << 16 | item
-    ChunkedArray<std::uint32_t> tableOids;   // PostgreSQL tableoid
-    CompactColumn rowTexts;                  // Oracle ROWID
     std::function<void(long long)> readProgress;
-
-    // Every so many rows read, tells readProgress.
-    void rowRead()
-    {
-        if (readProgress && values.size() % 512 == 0)
-            readProgress(static_cast<long long>(values.size()));
-    }
 
     // Takes over an executed query: client-side fetches everything now, otherwise streams.
     void take(RecordSet& self, Connection::Impl& connection, QSqlQuery&& executed, const QString& callerSql);
     void fetchAll(QSqlQuery& q);
-    // Client-side on SQLite: runs readSql through the native handle and reads every row. False
-    // when it was a statement with nothing to read.
-    bool readSqlite(sqlite3* handle, const QString& readSql);
+    // Client-side on SQLite: runs sql through the native handle and reads every row. False when it
+    // was a statement with nothing to read.
+    bool readSqlite(sqlite3* handle);
     void advance() const;
     void ensurePositioned() const;
     void requireOpen() const;
     void requireCurrent() const;
+    const Dialect& requireConfinable() const;
     bool atEof() const;
     void detach();   // the connection is closing: the live query goes
     void reset();

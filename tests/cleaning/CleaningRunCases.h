@@ -118,9 +118,12 @@ TEST_P(CleaningRunCase, Scenarios)
         {"-1 keeps the whole value", opName(25), {"-1"}, {"abcdef", ""}, {"abcdef", ""}},
         {"the preview shows 101 values", opName(2), {"_"}, Cells(500, "r"), Cells(500, "r")},
         {"quoted names", opName(1), {}, {"a 'b'", "\" c \""}, {"a'b'", "\"c\""}, Ends::Written, {}, {}, {"Tab\"le's", "Fi\"eld's"}},
-        {"a number column read as text; PostgreSQL refuses text functions on it", opName(1), {}, {"12", Null, "5"},
-         {"12", Null, "5"}, pg ? Ends::Reported : Ends::Written, pg ? std::vector<int>{132} : std::vector<int>{},
-         pg ? QStringList{leftUnchanged(3, cleaning::LeftUnchanged::Refused)} : QStringList{}, {"T", "F", "integer"}},
+        {"a number column: SQLite keeps the numbers, PostgreSQL refuses it before asking", opName(1), {}, {"12", Null, "5"},
+         {"12", Null, "5"}, pg ? Ends::Stopped : Ends::Written, {},
+         pg ? QStringList{"The field \"F\" holds values of type integer, not text; only text fields (text, varchar, char) "
+                          "can be cleaned. Nothing was changed."}
+            : QStringList{},
+         {"T", "F", "integer"}},
         // Checks that end the run: nothing written, only "Must enter number" ever said.
         {"cancelled Replace With", opName(2), {}, {"a b"}, {"a b"}, Ends::Ended},
         {"cancelled Find What", opName(19), {"", "x"}, {"a b"}, {"a b"}, Ends::Ended},
@@ -196,12 +199,13 @@ TEST_P(CleaningRunCase, Scenarios)
         EXPECT_EQ(ports.asked, op && s.ends != Ends::Stopped ? op->questions : QStringList());
         EXPECT_EQ(ports.pointer(), 0);
         EXPECT_EQ(outcome.failed, s.ends != Ends::Written);
-        EXPECT_EQ(outcome.committed && outcome.recordsWritten == int(s.before.size()), s.ends == Ends::Written);
+        EXPECT_EQ(outcome.committed && outcome.recordsVisited == int(s.before.size()) && outcome.recordsLeftUnchanged == 0,
+                  s.ends == Ends::Written);
         // The preview is refreshed once with the first 101 values after the run.
         EXPECT_EQ(ports.previewClears, s.ends == Ends::Stopped ? 0 : 1);
         EXPECT_EQ(ports.preview.size(), s.ends == Ends::Stopped ? 0 : std::min<qsizetype>(101, qsizetype(s.after.size())));
-        if (s.ends == Ends::Stopped) {
-            EXPECT_EQ(ports.pointers, (s.reportsAt.empty() ? std::vector<int>{} : std::vector<int>{11, 0}));
+        if (s.ends == Ends::Stopped) {   // only an empty field list leaves the pointer alone
+            EXPECT_EQ(ports.pointers, (request.fieldListCount == 0 ? std::vector<int>{} : std::vector<int>{11, 0}));
         }
         if (s.ends != Ends::Reported) {
             EXPECT_EQ(ports.progress.size(), s.ends == Ends::Written ? s.before.size() : 0u);

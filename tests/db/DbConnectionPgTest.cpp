@@ -158,7 +158,8 @@ TEST_P(DbConnectionPgTest, EmptyResultsNullAgainstEmptyTextNumbersAndLifetimes)
     const bool sqlite = engine() == TestEngine::Sqlite;
     const std::pair<const char*, QStringList> fields[] = {{"F", {"", "<null>", "x"}}, {"i", {"-9007199254740993", "0", "42"}},
                                                           {"d", {sqlite ? "0" : "0.00", sqlite ? "12.5" : "12.50", "<null>"}},
-                                                          {"r", {"0.1", "1e+20", "3"}}};
+                                                          // SQLite's own text of a real, as its functions see it
+                                                          {"r", sqlite ? QStringList{"0.1", "1.0e+20", "3.0"} : QStringList{"0.1", "1e+20", "3"}}};
     for (const auto& [field, expected] : fields)
         EXPECT_EQ(readBothWays(field, "T"), expected) << field;
     RecordSet streaming, client;   // record sets and connections end in either order
@@ -187,7 +188,8 @@ TEST_P(DbConnectionPgTest, TextsAndNamesSurviveTheTripUnchanged)
                          QString(5000, QLatin1Char('x')) + QStringLiteral("ü")};
     auto c = connect(adUseClient);
     for (const QString& text : texts)
-        EXPECT_EQ(c->executeConfined(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(qTable, Connection::quoteText(text))), 1);
+        EXPECT_EQ(c->executeConfined(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(qTable, Connection::quoteText(text))),
+                  WriteResult::Written);
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(db().texts(table, field), texts) << "as stored";
     EXPECT_EQ(readBothWays(field, table), texts) << "as read";
@@ -208,7 +210,7 @@ TEST_P(DbConnectionPgTest, ConfinedWritesInOneTransaction)
     for (auto [connection, lock] : {std::pair{preview.get(), adLockOptimistic}, std::pair{c.get(), 1}}) {
         rs.open(fieldQuery("NAME", "Shown"), *connection, adOpenStatic, lock);
         EXPECT_EQ(rs.value().toString(), "ab");
-        EXPECT_THROW(rs.rowCondition(), DbError);
+        EXPECT_THROW(rs.confinement(), DbError);
         rs.close();
     }
     c->beginTransaction();
@@ -218,21 +220,21 @@ TEST_P(DbConnectionPgTest, ConfinedWritesInOneTransaction)
     int written = 0;
     for (; !rs.eof(); rs.moveNext()) {
         const QString old = rs.value().toString();
-        written += c->executeConfined(QStringLiteral(R"(UPDATE "Names" SET "NAME" = REPLACE("NAME", %1, %2))")
-                                          .arg(Connection::quoteText(old), Connection::quoteText(old.mid(1)))
-                                      + rs.rowCondition());
+        const QString sql = QStringLiteral(R"(UPDATE "Names" SET "NAME" = REPLACE("NAME", %1, %2))")
+                                .arg(Connection::quoteText(old), Connection::quoteText(old.mid(1)));
+        written += c->executeConfined(sql + rs.confinement(), rs.writeTraits()) == WriteResult::Written;
     }
     EXPECT_EQ(written, 5) << "each statement touched exactly its own row";
     const QString rejected = R"(UPDATE "Names" SET "NAME" = 'toolong' WHERE "other" = 1)";
     EXPECT_EQ(rejection([&] { c->executeConfined(rejected); }).sql(), rejected);
-    EXPECT_EQ(c->executeConfined(R"(UPDATE "Names" SET "other" = 6 WHERE "other" = 5)"), 1);
+    EXPECT_EQ(c->executeConfined(R"(UPDATE "Names" SET "other" = 6 WHERE "other" = 5)"), WriteResult::Written);
     EXPECT_EQ(db().texts("Names", "other"), (QStringList{"1", "2", "3", "4", "5"})) << "nothing visible before the commit";
     c->commit();
     const QStringList names = {"<null>", " b", " b", "ab", "b"};
     EXPECT_EQ(db().texts("Names", "NAME"), names);
     EXPECT_EQ(db().texts("Names", "other"), (QStringList{"1", "2", "3", "4", "6"}));
     EXPECT_THROW(c->executeConfined(rejected), DbError) << "outside a transaction";
-    EXPECT_EQ(c->executeConfined(R"(UPDATE "Names" SET "NAME" = 'x' WHERE "NAME" = 'nothing')"), 0);
+    EXPECT_EQ(c->executeConfined(R"(UPDATE "Names" SET "NAME" = 'x' WHERE "NAME" = 'nothing')"), WriteResult::NotFound);
     for (bool inTransaction : {true, false}) {   // a broken connection is lost, not a rejected row
         if (engine() == TestEngine::Sqlite)
             break;

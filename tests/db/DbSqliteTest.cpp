@@ -65,17 +65,19 @@ TEST_P(DbSqliteTest, RowidUnderWhicheverNameIsFreeOneStatementAtATime)
             continue;
         }
         open();
-        EXPECT_EQ(rs.rowCondition(), QStringLiteral(" WHERE %1 = 1").arg(QLatin1String(identity)));
-        EXPECT_EQ(conn->executeConfined(QStringLiteral("UPDATE %1 SET \"F\" = 'one'").arg(table) + rs.rowCondition()), 1);
+        EXPECT_EQ(rs.confinement(), QStringLiteral(" WHERE %1 = 1").arg(QLatin1String(identity)));
+        EXPECT_EQ(conn->executeConfined(QStringLiteral("UPDATE %1 SET \"F\" = 'one'").arg(table) + rs.confinement()),
+                  WriteResult::Written);
         EXPECT_EQ(db().texts(name, "F"), (QStringList{"one", "same"}));
     }
     // One statement at a time; a rollback of the whole transaction is reported as a lost one.
     db().exec(R"(CREATE TRIGGER "veto" BEFORE UPDATE ON "T1" WHEN new."F" = 'veto' BEGIN SELECT RAISE(ROLLBACK, 'vetoed'); END)");
     auto c = ClientSide(db().profile());
     EXPECT_THROW(c->executeConfined(R"(UPDATE "T1" SET "F" = 'x'; UPDATE "T1" SET "F" = 'y')"), DbError);
-    EXPECT_EQ(c->executeConfined(R"(UPDATE "T1" SET "F" = 'a' WHERE "F" = 'one';  )"), 1) << "a trailing semicolon is fine";
+    EXPECT_EQ(c->executeConfined(R"(UPDATE "T1" SET "F" = 'a' WHERE "F" = 'one';  )"), WriteResult::Written)
+        << "a trailing semicolon is fine";
     c->beginTransaction();
-    EXPECT_EQ(c->executeConfined(R"(UPDATE "T1" SET "F" = 'b' WHERE "F" = 'same')"), 1);
+    EXPECT_EQ(c->executeConfined(R"(UPDATE "T1" SET "F" = 'b' WHERE "F" = 'same')"), WriteResult::Written);
     try {
         c->executeConfined(R"(UPDATE "T1" SET "F" = 'veto')");
         ADD_FAILURE() << "the trigger did not veto";

@@ -1,0 +1,198 @@
+#include "db/PostgresDialect.h"
+
+#include "db/ConnectionImpl.h"
+#include "db/ExactText.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace ft::db {
+namespace {
+
+const char* const kUserTables =
+    "CREATE TEMPORARY VIEW user_tables AS"
+    " SELECT c.relname::varchar AS table_name"
+    " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+    " WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition"
+    " AND c.relowner = (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = current_user)"
+    " AND n.nspname = ANY (pg_catalog.current_schemas(false))"
+    " AND pg_catalog.pg_table_is_visible(c.oid)"
+    " ORDER BY c.oid";
+
+// The field's value as the bytes the server holds, in the client encoding (UTF-8): neither driver
+// then gets the chance to drop a leading U+FEFF or to replace what is not valid UTF-8.
+QString storedBytes(const QString& quotedField)
+{
+    return QStringLiteral("pg_catalog.textsend(%1::text)").arg(quotedField);
+}
+
+bool parseCtid(const QString& text, std::int64_t& packed)
+{
+    // "(block,item)"
+    if (!text.startsWith(QLatin1Char('(')) || !text.endsWith(QLatin1Char(')')))
+        return false;
+    const QStringList parts = text.mid(1, text.size() - 2).split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return false;
+    bool okBlock = false;
+    bool okItem = false;
+    const quint64 block = parts[0].toULongLong(&okBlock);
+    const quint64 item = parts[1].toULongLong(&okItem);
+    if (!okBlock || !okItem || block > 0xffffffffULL || item > 0xffffULL)
+        return false;
+    packed = std::int64_t((block << 16) | item);
+    return true;
+}
+
+// The one value of a catalogue query, or nothing when it has no row. Throws DbError naming callerSql.
+std::optional<QStringList> oneRow(Connection::Impl& c, const QString& sql, const QString& callerSql, int columns = 1)
+{
+    QSqlQuery q = c.newQuery();
+    if (!c.execGuarded(q, sql, true))
+        throw DbError(ErrorText(q.lastError()), callerSql);
+    if (!q.next())
+        return std::nullopt;
+    QStringList row;
+    for (int i = 0; i < columns; ++i)
+        row << q.value(i).toString();
+    return row;
+}
+
+} // namespace
+
+void PostgresDialect::prepareSession(Connection::Impl& c)
+{
+    const QString probe = QStringLiteral("SELECT (pg_catalog.to_regclass('user_tables') IS NULL)::int");
+    if (oneRow(c, probe, probe).value_or(QStringList{}).value(0) == QLatin1String("1")) {
+        // Without the right to create temporary objects the table list fails later, with the
+        // database's own message; the connection itself is fine.
+        QSqlQuery view = c.newQuery();
+        view.exec(QString::fromLatin1(kUserTables));
+    }
+    // Texts go into statements with their apostrophes doubled and nothing else escaped, which is
+    // exact only while a backslash is an ordinary character. Servers may still have it otherwise.
+    QSqlQuery set = c.newQuery();
+    set.exec(QStringLiteral("SET standard_conforming_strings = on"));
+    const QString check = QStringLiteral("SELECT pg_catalog.current_setting('standard_conforming_strings'),"
+                                         " pg_catalog.pg_client_encoding()");
+    const QStringList settings = oneRow(c, check, check, 2).value_or(QStringList{});
+    if (settings.value(0) != QLatin1String("on")) {
+        textsUnsafe_ = QStringLiteral("The server reads a backslash in a text as an escape character "
+                                      "(standard_conforming_strings is off) and this session could not switch that "
+                                      "off, so texts cannot be written exactly. Nothing was changed.");
+    } else if (settings.value(1).compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0) {
+        textsUnsafe_ = QStringLiteral("The session exchanges texts in %1, not UTF-8, so texts cannot be written "
+                                      "exactly. Nothing was changed.")
+                           .arg(settings.value(1));
+    } else {
+        textsUnsafe_.clear();
+    }
+}
+
+QString PostgresDialect::firstRecordQuery(const QString& query) const
+{
+    return query + QStringLiteral(" LIMIT 1");
+}
+
+void PostgresDialect::checkCleanable(Connection::Impl& c, const QString& table, const QString& field)
+{
+    if (!textsUnsafe_.isEmpty())
+        throw NotCleanable(textsUnsafe_);
+    // Only the string types (text, varchar, char and domains over them) hold what the text
+    // functions work on; anything else would be rewritten through its text form.
+    const QString sql = QStringLiteral("SELECT t.typcategory, pg_catalog.format_type(a.atttypid, a.atttypmod)"
+                                       " FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid"
+                                       " WHERE a.attrelid = pg_catalog.to_regclass(%1) AND a.attname = %2"
+                                       " AND a.attnum > 0 AND NOT a.attisdropped")
+                            .arg(Connection::quoteText(Connection::quoteIdentifier(table)), Connection::quoteText(field));
+    const std::optional<QStringList> type = oneRow(c, sql, sql, 2);
+    if (type && type->value(0) != QLatin1String("S"))
+        throw NotCleanable(QStringLiteral("The field \"%1\" holds values of type %2, not text; only text fields (text, "
+                                          "varchar, char) can be cleaned. Nothing was changed.")
+                               .arg(field, type->value(1)));
+}
+
+void PostgresDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
+{
+    const QString sql = Connection::fieldQuery(out.table, out.field);
+    const QString qTable = Connection::quoteIdentifier(out.table);
+    const QString qField = Connection::quoteIdentifier(out.field);
+    // Only plain and partitioned tables: a view has no ctid of its own, and one with columns named
+    // like it must not pass for a table.
+    const QString kindSql = QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass(%1)")
+                                .arg(Connection::quoteText(qTable));
+    const auto callerQueryFails = [&](QString& text) {
+        QSqlQuery probe = c.newQuery();
+        if (c.execGuarded(probe, sql + QStringLiteral(" WHERE 1=0"), true))
+            return false;
+        text = ErrorText(probe.lastError());
+        return true;
+    };
+    QString failure;
+    const std::optional<QStringList> kind = oneRow(c, kindSql, sql);
+    if (!kind && callerQueryFails(failure))
+        throw DbError(failure, sql);
+    if (!kind || (kind->value(0) != QLatin1String("r") && kind->value(0) != QLatin1String("p")))
+        throw NoRowIdentity(out.table, sql);
+    if (callerQueryFails(failure))
+        throw DbError(failure, sql);
+
+    // tableoid as well: the rows of a partitioned or inherited table share ctids.
+    const QString readSql =
+        QStringLiteral("SELECT %1, tableoid::int8, ctid::text FROM %2").arg(storedBytes(qField), qTable);
+    // Not under a savepoint of its own: its rows are still coming when the savepoint would be
+    // released, and a failure here ends the run anyway.
+    QSqlQuery q = c.newQuery();
+    if (!q.exec(readSql))
+        throw DbError(ErrorText(q.lastError()), sql);
+    std::u16string text;
+    while (q.next()) {
+        const QVariant value = q.value(0);
+        std::uint8_t flags = 0;
+        if (value.isNull()) {
+            out.values.appendNull();
+        } else {
+            const QByteArray bytes = value.toByteArray();
+            if (exact::decodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())), text)) {
+                out.values.append(text);
+            } else {
+                flags = ConfinableRead::Inexact;
+                out.values.append(QString::fromUtf8(bytes));
+            }
+        }
+        out.flags.push_back(flags);
+        bool ok = false;
+        const uint oid = q.value(1).toUInt(&ok);
+        std::int64_t packed = 0;
+        if (!ok || !parseCtid(q.value(2).toString(), packed))
+            throw DbError(QStringLiteral("The database returned a row identity that cannot be read."), sql);
+        out.oids.push_back(oid);
+        out.numbers.push_back(packed);
+        out.rowRead();
+    }
+    if (q.lastError().isValid())
+        throw DbError(ErrorText(q.lastError()), sql);
+    out.traits = WriteTraits{};   // a value condition and a savepoint on every statement
+}
+
+void PostgresDialect::appendConfinement(QString& out, const ConfinableRead& read, std::size_t row) const
+{
+    const quint64 packed = quint64(read.numbers[row]);
+    out.append(u" WHERE tableoid = ")
+        .append(QString::number(read.oids[row]))
+        .append(u" AND ctid = '(")
+        .append(QString::number(packed >> 16))
+        .append(u',')
+        .append(QString::number(packed & 0xffffU))
+        .append(u")'");
+    const QString field = Connection::quoteIdentifier(read.field);
+    if (read.values.isNull(row)) {
+        out.append(u" AND ").append(field).append(u" IS NULL");
+    } else {
+        out.append(u" AND ").append(storedBytes(field)).append(u" = pg_catalog.decode('");
+        exact::appendHex(out, exact::toUtf8(read.values.text(row)));
+        out.append(u"', 'hex')");
+    }
+}
+
+} // namespace ft::db

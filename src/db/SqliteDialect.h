@@ -1,0 +1,49 @@
+#pragma once
+// SQLite through its own handle. A run takes the write lock before it reads (BEGIN IMMEDIATE), so
+// nothing else can change the table between the read and the commit; values are read in SQLite's
+// own text form, the one its REPLACE and comparisons work on, storage class and encoding kept in
+// view.
+
+#include "db/ConnectionImpl.h"
+#include "db/Dialect.h"
+
+namespace ft::db {
+
+class SqliteDialect : public Dialect {
+public:
+    enum class Encoding { Utf8, Utf16le, Utf16be };
+
+    void prepareSession(Connection::Impl& c) override;
+    QString firstRecordQuery(const QString& query) const override;
+    void checkCleanable(Connection::Impl&, const QString&, const QString&) override {}
+    void beginWrite(Connection::Impl& c) override;
+    void readConfinable(Connection::Impl& c, ConfinableRead& out) override;
+    void appendConfinement(QString& out, const ConfinableRead& read, std::size_t row) const override;
+    std::optional<TextProblem> writeProblem(std::u16string_view oldText, std::u16string_view newText) const override;
+    bool rewriteKeepsValue(const ConfinableRead& read, std::size_t row) const override;
+    WriteResult executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
+                                std::u16string_view newText) override;
+    void connectionClosing() override;
+
+    // How long a run waits for another program's write lock before it gives up, and how long its
+    // commit waits for readers to finish.
+    static constexpr int kLockWaitMs = 2000;
+    static constexpr int kCommitWaitMs = 10000;
+    static inline const QString kLocked = QStringLiteral(
+        "The database is locked by another program, so nothing was written. Try again once that program has "
+        "finished its changes.");
+
+private:
+    // A text as the database stores it: its bytes in the database's encoding.
+    QByteArray stored(std::u16string_view text) const;
+    bool decodeStored(std::string_view bytes, std::u16string& out) const;
+    WriteTraits analyseTable(sqlite3* handle, const ConfinableRead& read) const;
+    void stepCached(sqlite3* handle, SqliteStatement& cached, const char* sql);
+
+    Encoding encoding_ = Encoding::Utf8;
+    SqliteStatement savepoint_;
+    SqliteStatement release_;
+    SqliteStatement rollbackTo_;
+};
+
+} // namespace ft::db
