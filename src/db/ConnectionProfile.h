@@ -10,7 +10,11 @@ struct ConnectionProfile {
     QString password;
 };
 
-// "Driver={Microsoft ODBC for Oracle};Server=<sid>;Uid=<user>;Pwd=<password>;" — never fails.
+// "Driver={Microsoft ODBC for Oracle};Server=<sid>;Uid=<user>;Pwd=<password>;" — never fails. A
+// value holding ";", "{" or "}" is put in braces ("}" doubled), so the driver reads it whole.
 QString BuildConnectionString(const ConnectionProfile& profile);
+
+// One value as it stands in a connection string: as typed, or braced when it must be.
+QString ConnectionStringValue(const QString& value);
 
 } // namespace ft::db

@@ -1,5 +1,7 @@
 #include "db/ConnectionTarget.h"
 
+#include "db/ConnectionProfile.h"
+
 #include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
@@ -22,6 +24,62 @@ qsizetype afterDriver(const QString& text)
     return close < 0 ? 0 : close + 2;
 }
 
+// A braced value at pos ("{...}", "}}" standing for "}"), as ConnectionStringValue writes it;
+// advances pos past it. False when there is none.
+bool readBraced(const QString& text, qsizetype& pos, QString& value)
+{
+    if (pos >= text.size() || text.at(pos) != QLatin1Char('{'))
+        return false;
+    QString inner;
+    for (qsizetype i = pos + 1; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('}')) {
+            inner += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('}')) {
+            inner += QLatin1Char('}');
+            ++i;
+        } else {
+            pos = i + 1;
+            value = inner;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The three values of a string built by BuildConnectionString with braced values among them.
+bool readBracedValues(const QString& text, qsizetype sidStart, ConnectionTarget& target)
+{
+    qsizetype pos = sidStart;
+    const auto value = [&](QString& out, QLatin1String next) {
+        if (text.at(pos) == QLatin1Char('{')) {
+            if (!readBraced(text, pos, out))
+                return false;
+        } else {
+            const qsizetype end = text.indexOf(next, pos, Qt::CaseInsensitive);
+            if (end < 0)
+                return false;
+            out = text.mid(pos, end - pos);
+            pos = end;
+        }
+        if (text.mid(pos, next.size()).compare(next, Qt::CaseInsensitive) != 0)
+            return false;
+        pos += next.size();
+        return true;
+    };
+    ConnectionTarget read;
+    if (pos >= text.size() || !value(read.sid, QLatin1String(";Uid=")) || pos >= text.size()
+        || !value(read.user, QLatin1String(";Pwd=")) || pos >= text.size() || !value(read.password, QLatin1String(";"))
+        || pos != text.size())
+        return false;
+    const bool anyBraced = text.mid(sidStart).contains(QLatin1Char('{'));
+    if (!anyBraced)
+        return false;
+    target.sid = read.sid;
+    target.user = read.user;
+    target.password = read.password;
+    return true;
+}
+
 QString libpqQuoted(QString value)
 {
     value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -39,7 +97,9 @@ ConnectionTarget ParseConnectionString(const QString& text)
     const QString pwd = QStringLiteral(";Pwd=");
 
     const qsizetype serverAt = text.indexOf(server, afterDriver(text), Qt::CaseInsensitive);
-    if (serverAt >= 0) {
+    if (serverAt >= 0 && readBracedValues(text, serverAt + server.size(), target)) {
+        // read whole, braces and all
+    } else if (serverAt >= 0) {
         const qsizetype sidStart = serverAt + server.size();
         const qsizetype uidAt = text.indexOf(uid, sidStart, Qt::CaseInsensitive);
         const qsizetype pwdAt = uidAt < 0 ? -1 : text.indexOf(pwd, uidAt + uid.size(), Qt::CaseInsensitive);
@@ -66,7 +126,7 @@ ConnectionTarget ParseConnectionString(const QString& text)
         target.odbcString = text;
         if (!text.isEmpty() && !text.endsWith(QLatin1Char(';')))
             target.odbcString += QLatin1Char(';');
-        target.odbcString += QStringLiteral("DBQ=") + target.sid + QLatin1Char(';');
+        target.odbcString += QStringLiteral("DBQ=") + ConnectionStringValue(target.sid) + QLatin1Char(';');
     }
     return target;
 }

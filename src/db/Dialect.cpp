@@ -16,7 +16,10 @@ class GenericDialect : public Dialect {
 public:
     void prepareSession(Connection::Impl&) override {}
     QString firstRecordQuery(const QString& query) const override { return query; }
-    void checkCleanable(Connection::Impl&, const QString&, const QString&) override {}
+    void checkCleanable(Connection::Impl&, const QString& table, const QString& field) override
+    {
+        throw NoRowIdentity(table, Connection::fieldQuery(table, field));
+    }
     void readConfinable(Connection::Impl&, ConfinableRead& out) override
     {
         throw NoRowIdentity(out.table, Connection::fieldQuery(out.table, out.field));

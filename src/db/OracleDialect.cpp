@@ -44,6 +44,18 @@ void OracleDialect::checkCleanable(Connection::Impl& c, const QString& table, co
         throw NotCleanable(QStringLiteral("The field \"%1\" holds values of type %2, not text; only text fields (CHAR, "
                                           "VARCHAR2, NCHAR, NVARCHAR2) can be cleaned. Nothing was changed.")
                                .arg(field, q.value(0).toString()));
+    // The row identity, read with the field.
+    QSqlQuery probe = c.newQuery();
+    const QString identitySql = QStringLiteral("SELECT %1, ROWID FROM %2 WHERE 1=0")
+                                    .arg(Connection::quoteIdentifier(field), Connection::quoteIdentifier(table));
+    if (!probe.exec(identitySql)) {
+        const QString fieldSql = Connection::fieldQuery(table, field);
+        const QString detail = ErrorText(probe.lastError());
+        QSqlQuery plain = c.newQuery();
+        if (!plain.exec(fieldSql + QStringLiteral(" WHERE 1=0")))
+            throw DbError(ErrorText(plain.lastError()), fieldSql);
+        throw NoRowIdentity(table, fieldSql, detail);
+    }
 }
 
 void OracleDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)

@@ -98,6 +98,7 @@ void PostgresDialect::checkCleanable(Connection::Impl& c, const QString& table, 
 {
     if (!textsUnsafe_.isEmpty())
         throw NotCleanable(textsUnsafe_);
+    checkRelation(c, table, field);
     // Only the string types (text, varchar, char and domains over them) hold what the text
     // functions work on; anything else would be rewritten through its text form.
     const QString sql = QStringLiteral("SELECT t.typcategory, pg_catalog.format_type(a.atttypid, a.atttypmod)"
@@ -112,15 +113,13 @@ void PostgresDialect::checkCleanable(Connection::Impl& c, const QString& table, 
                                .arg(field, type->value(1)));
 }
 
-void PostgresDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
+void PostgresDialect::checkRelation(Connection::Impl& c, const QString& table, const QString& field) const
 {
-    const QString sql = Connection::fieldQuery(out.table, out.field);
-    const QString qTable = Connection::quoteIdentifier(out.table);
-    const QString qField = Connection::quoteIdentifier(out.field);
+    const QString sql = Connection::fieldQuery(table, field);
     // Only plain and partitioned tables: a view has no ctid of its own, and one with columns named
     // like it must not pass for a table.
     const QString kindSql = QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass(%1)")
-                                .arg(Connection::quoteText(qTable));
+                                .arg(Connection::quoteText(Connection::quoteIdentifier(table)));
     const auto callerQueryFails = [&](QString& text) {
         QSqlQuery probe = c.newQuery();
         if (c.execGuarded(probe, sql + QStringLiteral(" WHERE 1=0"), true))
@@ -133,9 +132,17 @@ void PostgresDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
     if (!kind && callerQueryFails(failure))
         throw DbError(failure, sql);
     if (!kind || (kind->value(0) != QLatin1String("r") && kind->value(0) != QLatin1String("p")))
-        throw NoRowIdentity(out.table, sql);
+        throw NoRowIdentity(table, sql);
     if (callerQueryFails(failure))
         throw DbError(failure, sql);
+}
+
+void PostgresDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
+{
+    const QString sql = Connection::fieldQuery(out.table, out.field);
+    const QString qTable = Connection::quoteIdentifier(out.table);
+    const QString qField = Connection::quoteIdentifier(out.field);
+    checkRelation(c, out.table, out.field);
 
     // tableoid as well: the rows of a partitioned or inherited table share ctids.
     const QString readSql =

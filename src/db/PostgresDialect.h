@@ -18,6 +18,10 @@ public:
     bool failureAbortsTransaction() const override { return true; }
 
 private:
+    // Throws NoRowIdentity for anything but a plain or partitioned table, DbError when the table or
+    // the field is not there.
+    void checkRelation(Connection::Impl& c, const QString& table, const QString& field) const;
+
     QString textsUnsafe_ = QStringLiteral("The session was not set up.");   // empty once texts are safe
 };
 

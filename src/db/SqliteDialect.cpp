@@ -164,28 +164,25 @@ WriteTraits SqliteDialect::analyseTable(sqlite3* handle, const ConfinableRead& r
     return traits;
 }
 
-void SqliteDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
+QString SqliteDialect::rowidName(sqlite3* handle, const QString& table, const QString& sql) const
 {
-    sqlite3* handle = c.sqlite;
-    const QString sql = Connection::fieldQuery(out.table, out.field);
-    const QString qTable = Connection::quoteIdentifier(out.table);
-    const QString qField = Connection::quoteIdentifier(out.field);
+    const QString qTable = Connection::quoteIdentifier(table);
     // Temporary objects shadow the database's own; views and WITHOUT ROWID tables have no usable rowid.
     const std::vector<QString> kinds = firstColumn(
         handle,
         QStringLiteral("SELECT type FROM sqlite_temp_master WHERE name = %1 COLLATE NOCASE"
                        " UNION ALL SELECT type FROM main.sqlite_master WHERE name = %1 COLLATE NOCASE")
-            .arg(Connection::quoteText(out.table)),
+            .arg(Connection::quoteText(table)),
         sql);
     QString error;
     if (kinds.empty()) {
         // Unknown to the catalogue: the caller's own query says why, or there is no identity.
         if (!PrepareSqlite(handle, sql, error))
             throw DbError(error, sql);
-        throw NoRowIdentity(out.table, sql);
+        throw NoRowIdentity(table, sql);
     }
     if (kinds.front() != QLatin1String("table"))
-        throw NoRowIdentity(out.table, sql);
+        throw NoRowIdentity(table, sql);
     // rowid under whichever of its names no column has taken.
     QStringList columns;
     {
@@ -196,14 +193,35 @@ void SqliteDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
             columns << exact::toQString(static_cast<const char16_t*>(sqlite3_column_name16(names.get(), i)));
     }
     for (const char* alias : {"rowid", "_rowid_", "oid"}) {
-        if (!columns.contains(QLatin1String(alias), Qt::CaseInsensitive)) {
-            out.identityColumn = QLatin1String(alias);
-            break;
-        }
+        const QString name = QLatin1String(alias);
+        if (columns.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (!PrepareSqlite(handle, QStringLiteral("SELECT %1 FROM %2 WHERE 0").arg(name, qTable), error))
+            break;   // WITHOUT ROWID
+        return name;
     }
-    if (out.identityColumn.isEmpty() || !PrepareSqlite(handle, QStringLiteral("SELECT %1 FROM %2 WHERE 0").arg(out.identityColumn, qTable), error))
-        throw NoRowIdentity(out.table, sql);   // every name taken, or WITHOUT ROWID
+    throw NoRowIdentity(table, sql);
+}
 
+void SqliteDialect::checkCleanable(Connection::Impl& c, const QString& table, const QString& field)
+{
+    // Any storage class is read in its text form; what needs checking is only the row identity,
+    // and that the field is there.
+    const QString sql = Connection::fieldQuery(table, field);
+    rowidName(c.sqlite, table, sql);
+    QString error;
+    if (!PrepareSqlite(c.sqlite, sql, error))
+        throw DbError(error, sql);
+}
+
+void SqliteDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
+{
+    sqlite3* handle = c.sqlite;
+    const QString sql = Connection::fieldQuery(out.table, out.field);
+    const QString qTable = Connection::quoteIdentifier(out.table);
+    const QString qField = Connection::quoteIdentifier(out.field);
+    out.identityColumn = rowidName(handle, out.table, sql);
+    QString error;
     const SqliteStatement statement =
         PrepareSqlite(handle, QStringLiteral("SELECT %1, %2 FROM %3").arg(qField, out.identityColumn, qTable), error);
     if (!statement)

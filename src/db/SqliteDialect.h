@@ -15,7 +15,7 @@ public:
 
     void prepareSession(Connection::Impl& c) override;
     QString firstRecordQuery(const QString& query) const override;
-    void checkCleanable(Connection::Impl&, const QString&, const QString&) override {}
+    void checkCleanable(Connection::Impl& c, const QString& table, const QString& field) override;
     void beginWrite(Connection::Impl& c) override;
     void readConfinable(Connection::Impl& c, ConfinableRead& out) override;
     void appendConfinement(QString& out, const ConfinableRead& read, std::size_t row) const override;
@@ -38,6 +38,8 @@ private:
     QByteArray stored(std::u16string_view text) const;
     bool decodeStored(std::string_view bytes, std::u16string& out) const;
     WriteTraits analyseTable(sqlite3* handle, const ConfinableRead& read) const;
+    // The name rowid goes by in the table; throws NoRowIdentity when it has none.
+    QString rowidName(sqlite3* handle, const QString& table, const QString& sql) const;
     void stepCached(sqlite3* handle, SqliteStatement& cached, const char* sql);
 
     Encoding encoding_ = Encoding::Utf8;

@@ -17,15 +17,20 @@ TEST(DbConnectionStringTest, BuildsTheFixedShapeReadsItBackAndPicksTheEngine)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("data base.sqlite"));
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    const QString oddFile = dir.filePath(QStringLiteral("a;b {c}.sqlite"));
+    ASSERT_TRUE(QFile(oddFile).open(QIODevice::WriteOnly));
     using Kind = ConnectionTarget::Kind;
     const std::pair<ConnectionProfile, Kind> cases[] = {
         {{"ORCL", "SCOTT", ""}, Kind::Odbc},
         {{"", "", ""}, Kind::Odbc},
         {{"ORCL", "scott", "a;b;"}, Kind::Odbc},
         {{"ORCL", "scott", ";Uid=x;Pwd=y"}, Kind::Odbc},
+        {{"OR;CL", "sc{ott", "}"}, Kind::Odbc},
+        {{"{ORCL}", "}}", "{;}"}, Kind::Odbc},
         {{" orcl ", " Scott=1 ", " p w "}, Kind::Odbc},
         {{"Ørsted", "Zoë", "パス"}, Kind::Odbc},
         {{file, "u", "p;w"}, Kind::Sqlite},
+        {{oddFile, "u", "p"}, Kind::Sqlite},
         {{dir.filePath(QStringLiteral("missing.sqlite")), "u", "p"}, Kind::Odbc},   // never created
         {{dir.path(), "u", "p"}, Kind::Odbc},                                      // a folder is no database
         {{"postgresql://127.0.0.1:5432/db", "u", "p;w"}, Kind::Postgres},
@@ -35,13 +40,20 @@ TEST(DbConnectionStringTest, BuildsTheFixedShapeReadsItBackAndPicksTheEngine)
     for (const auto& [profile, kind] : cases) {
         SCOPED_TRACE(profile.sid.toStdString());
         const QString text = BuildConnectionString(profile);
-        EXPECT_EQ(text, QStringLiteral("Driver={Microsoft ODBC for Oracle};Server=%1;Uid=%2;Pwd=%3;").arg(profile.sid, profile.user, profile.password));
         const ConnectionTarget target = ParseConnectionString(text);
         EXPECT_EQ(QStringList({target.sid, target.user, target.password}), QStringList({profile.sid, profile.user, profile.password}));
         EXPECT_EQ(target.kind, kind);
-        EXPECT_EQ(target.odbcString, kind == Kind::Odbc ? text + QStringLiteral("DBQ=") + profile.sid + QStringLiteral(";") : QString());
+        EXPECT_EQ(target.odbcString, kind == Kind::Odbc ? text + QStringLiteral("DBQ=") + ConnectionStringValue(profile.sid) + QStringLiteral(";") : QString());
     }
-    EXPECT_EQ(BuildConnectionString({"ORCL", "scott", ";Uid=x;Pwd=y"}), "Driver={Microsoft ODBC for Oracle};Server=ORCL;Uid=scott;Pwd=;Uid=x;Pwd=y;");
+    // Exactly as typed, unless a value holds ";", "{" or "}": then it stands in braces, "}" doubled.
+    const std::pair<ConnectionProfile, const char*> texts[] = {
+        {{"ORCL", "SCOTT", ""}, "Driver={Microsoft ODBC for Oracle};Server=ORCL;Uid=SCOTT;Pwd=;"},
+        {{" orcl ", " Scott=1 ", "p=w"}, "Driver={Microsoft ODBC for Oracle};Server= orcl ;Uid= Scott=1 ;Pwd=p=w;"},
+        {{"ORCL", "scott", ";Uid=x;Pwd=y"}, "Driver={Microsoft ODBC for Oracle};Server=ORCL;Uid=scott;Pwd={;Uid=x;Pwd=y};"},
+        {{"OR;CL", "sc{ott", "a}b"}, "Driver={Microsoft ODBC for Oracle};Server={OR;CL};Uid={sc{ott};Pwd={a}}b};"},
+    };
+    for (const auto& [profile, text] : texts)
+        EXPECT_EQ(BuildConnectionString(profile), QString::fromUtf8(text));
     // Strings written by hand keep their own Server value.
     EXPECT_EQ(ParseConnectionString(QStringLiteral("Driver={Some Server=Driver};Server=ORCL;Extra=1")).odbcString,
               "Driver={Some Server=Driver};Server=ORCL;Extra=1;DBQ=ORCL;");
