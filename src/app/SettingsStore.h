@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -27,6 +28,10 @@ public:
     void write(const QString& key, const QString& value);
 
     const QString& filePath() const { return path_; }
+    // A warning naming the file when it exists but cannot be read as settings (not a file, binary,
+    // not UTF-8, lines that are no settings). Its values are then not used; nothing rewrites it
+    // but a write the user asked for.
+    const std::optional<QString>& problem() const { return problem_; }
 
     static inline const QString kSid = QStringLiteral("OracleSID");
     static inline const QString kUser = QStringLiteral("OracleUser");
@@ -35,6 +40,7 @@ public:
 
 private:
     QString path_;
+    std::optional<QString> problem_;
     std::unique_ptr<QSettings> settings_;
 };
 

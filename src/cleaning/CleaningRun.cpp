@@ -343,7 +343,8 @@ RunSteps::Record RunSteps::planRecord(const Operation& op)
             // A statement that would turn a number or a blob into text, with no change to show
             // for it, is not sent.
             record.write = record.changes || records_->rewriteKeepsValue();
-            if (const auto problem = connection_->writeProblem(record.value.text, *record.newText)) {
+            const auto problem = record.write ? connection_->writeProblem(record.value.text, *record.newText) : std::nullopt;
+            if (problem) {
                 refuse(LoopStep::Write,
                        problem->kind == db::TextProblem::Kind::TooLong ? LeftUnchanged::Refused : LeftUnchanged::Inexact,
                        problem->description);

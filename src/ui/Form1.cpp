@@ -9,6 +9,7 @@
 #include "ui/Splash.h"
 
 #include <QApplication>
+#include <QSignalBlocker>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -261,6 +262,8 @@ void Form1::Form_Load()
     trap.step(110, [&] { SplashShow(context_); });
     trap.step(112, [&] { pointer_->setCustomCursor(frame::HandCursor(folder)); });
     trap.step(114, [&] {
+        // Restoring is no change of the user's: it writes nothing back.
+        const QSignalBlocker block1(Text1), block2(Text2), block3(Text3);
         Text1->setText(context_.settings.read(SettingsStore::kSid));
         Text2->setText(context_.settings.read(SettingsStore::kUser));
         Text3->setText(context_.settings.read(SettingsStore::kPassword));

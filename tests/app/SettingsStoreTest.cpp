@@ -1,7 +1,11 @@
 #include "app/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -77,6 +81,74 @@ TEST(SettingsStore, DefaultFileFollowsXdgConfigHomeAndFailuresAreNoSilentLoss)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     SettingsStore unwritable(blocker.fileName() + QStringLiteral("/Fieldtidy.conf"));
     EXPECT_THROW(unwritable.write(SettingsStore::kSid, QStringLiteral("X")), std::runtime_error);
+}
+
+// Whatever else sits under the settings file's name is not ours to change: a folder, a link (and
+// its target), a file of garbage. Reading one changes nothing and gives one warning naming it.
+TEST(SettingsStore, OddPathsAreLeftAsTheyAreAndDamagedFilesAreSaid)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path, const QString& dir)> make;
+        const char* reason;   // nullptr: readable settings
+    };
+    const auto writeBytes = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+    };
+    const Case cases[] = {
+        {"a folder", [](const QString& path, const QString&) { QDir().mkpath(path); }, "it is not a file"},
+        {"a link to a readable file",
+         [&](const QString& path, const QString& dir) {
+             writeBytes(dir + "/target.conf", "[Fieldtidy]\nOracleSID=via link\n");
+             QFile::link(dir + "/target.conf", path);
+         },
+         nullptr},
+        {"a dangling link", [](const QString& path, const QString& dir) { QFile::link(dir + "/nowhere", path); },
+         "it is a link to nothing"},
+        {"binary", [&](const QString& path, const QString&) { writeBytes(path, QByteArray("\x7f" "ELF\0\0\x01", 7)); },
+         "it holds binary data"},
+        {"not UTF-8", [&](const QString& path, const QString&) { writeBytes(path, "[Fieldtidy]\nOracleSID=\xff\xfe\n"); },
+         "it is not UTF-8 text"},
+        {"garbage lines", [&](const QString& path, const QString&) { writeBytes(path, "[Fieldtidy]\nOracleSID=x\nhello world\n"); },
+         "a line reads \"hello world\""},
+        {"settings with comments", [&](const QString& path, const QString&) { writeBytes(path, "; mine\n\n[Fieldtidy]\nOracleSID=ok\n"); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString path = home.path() + QStringLiteral("/Fieldtidy.conf");
+        c.make(path, home.path());
+        const auto snapshot = [&] {
+            struct stat link {}, target {};
+            ::lstat(QFile::encodeName(path).constData(), &link);
+            ::stat(QFile::encodeName(path).constData(), &target);
+            QFile f(path);
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            return std::tuple{link.st_mode, target.st_mode, bytes};
+        };
+        const auto before = snapshot();
+        SettingsStore store(path);
+        const QString sid = store.read(SettingsStore::kSid, QStringLiteral("<default>"));
+        const auto after = snapshot();
+        EXPECT_EQ(std::get<2>(after), std::get<2>(before)) << "the content is left as it is";
+        if (!S_ISREG(std::get<0>(before))) {   // a regular file of the user's own is closed up to 0600
+            EXPECT_EQ(std::get<0>(after), std::get<0>(before));
+            EXPECT_EQ(std::get<1>(after), std::get<1>(before)) << "neither a folder nor a link's target is touched";
+        }
+        if (c.reason) {
+            ASSERT_TRUE(store.problem());
+            EXPECT_TRUE(store.problem()->contains(path) && store.problem()->contains(QLatin1String(c.reason))) << store.problem()->toStdString();
+            EXPECT_EQ(sid, QStringLiteral("<default>")) << "a damaged file's values are not used";
+        } else {
+            EXPECT_FALSE(store.problem()) << store.problem().value_or(QString()).toStdString();
+            EXPECT_NE(sid, QStringLiteral("<default>"));
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -183,6 +184,18 @@ std::vector<CellValue> TestDatabase::values(const QString& table, const QString&
         out.push_back(q.isNull(0) ? CellValue() : CellValue(q.value(0).toString()));
     if (orderBy.isEmpty())
         std::sort(out.begin(), out.end());   // nullopt sorts first
+    return out;
+}
+
+std::vector<std::vector<CellValue>> TestDatabase::rows(const QString& sql)
+{
+    std::vector<std::vector<CellValue>> out;
+    for (QSqlQuery q = run(d->helper(), sql); q.next();) {
+        std::vector<CellValue> row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row.push_back(q.isNull(i) ? CellValue() : CellValue(q.value(i).toString()));
+        out.push_back(std::move(row));
+    }
     return out;
 }
 

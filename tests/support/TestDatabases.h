@@ -81,6 +81,8 @@ public:
     std::vector<CellValue> values(const QString& table, const QString& field, const QString& orderBy = {});
     // As values(), Null shown as the text "<null>".
     QStringList texts(const QString& table, const QString& field, const QString& orderBy = {});
+    // Every row of a query on the helper connection, each column as text (Null as nullopt).
+    std::vector<std::vector<CellValue>> rows(const QString& sql);
 
     // Number of server sessions of the test's user right now (PostgreSQL), waiting up to two
     // seconds for ended sessions to go away, plus the Qt SQL connections other than the

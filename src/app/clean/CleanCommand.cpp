@@ -86,6 +86,10 @@ int CleanCommand::clean(const CleanOptions& options)
         return BadUsage;
     }
 
+    // A damaged settings file is said once, where its values would have been used.
+    if (settings_.problem() && (!options.sid || !options.user || !options.passwordFile))
+        write(streams_.err, QStringLiteral("fieldtidy-clean: warning: ") + *settings_.problem() + u'\n');
+
     db::ConnectionProfile profile;
     profile.sid = options.sid ? *options.sid : settings_.read(SettingsStore::kSid);
     profile.user = options.user ? *options.user : settings_.read(SettingsStore::kUser);

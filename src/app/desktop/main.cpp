@@ -46,6 +46,8 @@ int main(int argc, char** argv)
         },
     };
 
+    if (settings.problem())
+        dialogs.showMessage(*settings.problem());
     ft::ui::Form1 connectionWindow(context);
     connectionWindow.Form_Load();
     if (endRequested)   // closed during the start, before there was an event loop to leave
