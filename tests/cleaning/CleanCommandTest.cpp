@@ -3,11 +3,16 @@
 #include "CleanCommandHarness.h"
 #include "app/clean/CommandLine.h"
 #include "app/clean/LineEscaping.h"
+#include "cleaning/CleaningRun.h"
 #include "cleaning/ErrorReport.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace ft::test {
 
 using namespace ft::clean;
+using cleaning::CleaningRun;
 
 const QStringList kRequired{"--table", "T", "--field", "F", "--operation", "Remove Tabs in Selected Field"};
 
@@ -85,6 +90,33 @@ TEST_P(CleanCommandTest, ExitStatusAndOutput)
     EXPECT_EQ(written.status, 0) << written.err.toStdString();
     EXPECT_EQ(written.out, QString::fromUtf8("\xC3\xA9\\t\xC3\xA9\n\n\xC3\xA9 \xC3\xA9\n"));
     EXPECT_EQ(values(), QString::fromUtf8("\xC3\xA9\t\xC3\xA9|<null>|\xC3\xA9 \xC3\xA9").split(u'|'));
+}
+
+// A dry run prints each text exactly (a leading U+FEFF too); a record left unchanged makes the
+// exit status 1; a damaged settings file is said on standard error, naming it, and left alone.
+TEST_P(CleanCommandTest, ExactTextsLeftRecordsAndDamagedSettings)
+{
+    db().exec(R"(INSERT INTO "T" VALUES (4, CAST(X'EFBBBF' AS TEXT) || 'Bval'), (5, CAST(X'61FF' AS TEXT)))");
+    const QStringList on{"--sid=" + db().profile().sid, "--table=T", "--field=F", "--operation", operationName(24), "--answer=1"};
+    const CommandResult dry = run(on + QStringList{"--dry-run"});
+    EXPECT_EQ(dry.out.split(u'\n').at(3), QString(QChar(0xFEFF)) + "Bval\tBval");
+    EXPECT_EQ(dry.out.split(u'\n').at(4), QString::fromUtf8("a\xEF\xBF\xBD")) << "shown as near as can be, with no new text";
+    EXPECT_EQ(dry.status, 1);
+
+    const QString settingsFile = settings_.filePath();
+    QDir().mkpath(QFileInfo(settingsFile).path());
+    QFile garbage(settingsFile);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray("\x00\x01binary", 8));
+    garbage.close();
+    const CommandResult real = run(on);
+    EXPECT_EQ(real.status, 1) << "one record was left unchanged";
+    EXPECT_TRUE(real.err.contains("fieldtidy-clean: warning: The settings file " + settingsFile + " cannot be read as settings"))
+        << real.err.toStdString();
+    EXPECT_TRUE(real.err.contains(CleaningRun::kNotReadExactly)) << real.err.toStdString();
+    EXPECT_EQ(values().mid(3, 1), QStringList{"Bval"});
+    ASSERT_TRUE(garbage.open(QIODevice::ReadOnly));
+    EXPECT_EQ(garbage.readAll(), QByteArray("\x00\x01binary", 8)) << "left as it was";
 }
 
 FT_INSTANTIATE_SQLITE_ONLY(CleanCommandTest);
