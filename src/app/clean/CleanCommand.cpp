@@ -47,6 +47,10 @@ int CleanCommand::execute(const QStringList& arguments)
         write(streams_.out, CommandLine::help());
         return Success;
     }
+    if (std::holds_alternative<ShowVersion>(parsed)) {
+        write(streams_.out, CommandLine::version() + u'\n');
+        return Success;
+    }
     if (std::holds_alternative<ListOperations>(parsed)) {
         for (const QString& name : cleaning::OperationCatalog::names())
             write(streams_.out, name + u'\n');
@@ -100,7 +104,11 @@ int CleanCommand::clean(const CleanOptions& options)
         profile.password = settings_.read(SettingsStore::kPassword);
     }
 
-    ConsolePorts console(streams_.out, streams_.err, ConsolePorts::Options{options.answers, !options.dryRun});
+    TerminalProgress::Options progress;
+    progress.enabled = streams_.errTerminal.isTerminal && !options.quiet;
+    progress.columns = streams_.errTerminal.columns;
+    progress.output = &streams_.out;
+    ConsolePorts console(streams_.out, streams_.err, ConsolePorts::Options{options.answers, !options.dryRun, progress});
     cleaning::CleaningRun run(console.ports());
     cleaning::RunRequest request;
     request.table = options.table;

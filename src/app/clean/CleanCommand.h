@@ -4,6 +4,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/clean/CommandLine.h"
+#include "app/clean/TerminalProgress.h"
 
 #include <iosfwd>
 
@@ -17,6 +18,7 @@ public:
         std::ostream& out;
         std::ostream& err;
         std::istream& in;   // the password with --password-file -
+        TerminalProgress::Terminal errTerminal = {};   // the progress line is drawn on a terminal only
     };
 
     CleanCommand(Streams streams, const SettingsStore& settings);

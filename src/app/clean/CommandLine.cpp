@@ -4,7 +4,7 @@ namespace ft::clean {
 
 namespace {
 
-enum class Option { Sid, User, PasswordFile, Table, Field, Operation, Answer, DryRun, List, Help };
+enum class Option { Sid, User, PasswordFile, Table, Field, Operation, Answer, DryRun, List, Help, Quiet, Version };
 
 struct OptionName {
     const char* name;
@@ -24,6 +24,9 @@ constexpr OptionName kOptions[] = {
     {"--list-operations", Option::List, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
+    {"--quiet", Option::Quiet, false},
+    {"-q", Option::Quiet, false},
+    {"--version", Option::Version, false},
 };
 
 const OptionName* findOption(const QString& name)
@@ -52,6 +55,7 @@ ParsedCommand CommandLine::parse(const QStringList& arguments)
     std::optional<QString> table, field, operation;
     bool list = false;
     bool help = false;
+    bool version = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -94,6 +98,8 @@ ParsedCommand CommandLine::parse(const QStringList& arguments)
         case Option::DryRun: options.dryRun = true; break;
         case Option::List: list = true; break;
         case Option::Help: help = true; break;
+        case Option::Quiet: options.quiet = true; break;
+        case Option::Version: version = true; break;
         }
         if (!once)
             return UsageError{QStringLiteral("%1 is given more than once").arg(name)};
@@ -101,6 +107,8 @@ ParsedCommand CommandLine::parse(const QStringList& arguments)
 
     if (help)
         return ShowHelp{};
+    if (version)
+        return ShowVersion{};
     if (list)
         return ListOperations{};
     if (!table)
@@ -119,8 +127,9 @@ QString CommandLine::usage()
 {
     return QStringLiteral(
         "usage: fieldtidy-clean [--sid SID] [--user NAME] [--password-file FILE|-] --table TABLE --field FIELD\n"
-        "                       --operation \"NAME\" [--answer TEXT]... [--dry-run]\n"
-        "       fieldtidy-clean --list-operations\n");
+        "                       --operation \"NAME\" [--answer TEXT]... [--dry-run] [--quiet]\n"
+        "       fieldtidy-clean --list-operations\n"
+        "       fieldtidy-clean --version\n");
 }
 
 QString CommandLine::help()
@@ -142,7 +151,9 @@ in the window, and commits all changes together at the end.
                          a question without an answer counts as cancelled (the empty text), and
                          answers beyond the operation's questions are ignored
   --dry-run              write nothing; print each record's old and new text instead
+  --quiet, -q            no progress line on standard error
   --list-operations      print the operation names, one per line, in catalogue order
+  --version              print "fieldtidy-clean" and the version
   --help                 this text
 
 Each value is taken whole, also when it is empty or starts with "-": write --answer=TEXT,
@@ -154,11 +165,20 @@ no tab is a record whose new text could not be computed. Inside a value a backsl
 feed and a carriage return are written as \\, \t, \n and \r, and any other control character as
 \xHH. Error reports and messages go to standard error, one line per line of their text.
 
+Progress. When standard error is a terminal, one line there shows the stage under way (reading the
+field, then cleaning it), the percent done, the records, the rate and the time left. It is wiped
+before anything else is written and at the end; --quiet leaves it out.
+
 Exit status:
   0  the run went over every record (or the table has none) and no step failed
   1  a step failed, or a check ended the run without writing
   2  bad usage, including an operation name that is not in the catalogue
 )");
+}
+
+QString CommandLine::version()
+{
+    return QStringLiteral("fieldtidy-clean " FIELDTIDY_VERSION);
 }
 
 } // namespace ft::clean

@@ -1,8 +1,9 @@
 #pragma once
 // The arguments of fieldtidy-clean:
 //   fieldtidy-clean [--sid SID] [--user NAME] [--password-file FILE|-] --table TABLE --field FIELD
-//                   --operation "NAME" [--answer TEXT]... [--dry-run]
+//                   --operation "NAME" [--answer TEXT]... [--dry-run] [--quiet]
 //   fieldtidy-clean --list-operations
+//   fieldtidy-clean --version
 // Every option that takes a value takes it whole, from "--option=VALUE" or from the next argument,
 // even when it is empty or starts with "-". A password is never taken from the command line.
 
@@ -23,15 +24,17 @@ struct CleanOptions {
     QString operation;
     QStringList answers;                   // in the order the operation asks its questions
     bool dryRun = false;
+    bool quiet = false;                    // no progress line
 };
 
 struct ListOperations {};
 struct ShowHelp {};
+struct ShowVersion {};
 struct UsageError {
     QString message;
 };
 
-using ParsedCommand = std::variant<CleanOptions, ListOperations, ShowHelp, UsageError>;
+using ParsedCommand = std::variant<CleanOptions, ListOperations, ShowHelp, ShowVersion, UsageError>;
 
 class CommandLine {
 public:
@@ -39,6 +42,8 @@ public:
     static ParsedCommand parse(const QStringList& arguments);
     static QString usage();
     static QString help();
+    // "fieldtidy-clean VERSION", the project's version.
+    static QString version();
 };
 
 } // namespace ft::clean

@@ -10,7 +10,7 @@
 namespace ft::clean {
 
 ConsolePorts::ConsolePorts(std::ostream& out, std::ostream& err, Options options)
-    : out_(out), err_(err), options_(std::move(options))
+    : out_(out), err_(err), options_(std::move(options)), progress_(err, options_.progress)
 {
 }
 
@@ -39,7 +39,15 @@ void ConsolePorts::showMessage(const QString& text)
 
 void ConsolePorts::setProgress(double) {}
 
-void ConsolePorts::clearPreview() {}
+void ConsolePorts::setStageProgress(cleaning::RunStage stage, long long done, long long total)
+{
+    progress_.update(stage, done, total);
+}
+
+void ConsolePorts::clearPreview()
+{
+    progress_.clear();
+}
 
 void ConsolePorts::addPreviewEntry(const QString& text)
 {
@@ -83,6 +91,7 @@ QString ConsolePorts::asLines(const QString& text)
 
 void ConsolePorts::writeLine(std::ostream& stream, const QString& text)
 {
+    progress_.clear();
     const QByteArray bytes = text.toUtf8();
     stream.write(bytes.constData(), bytes.size());
     stream.put('\n');

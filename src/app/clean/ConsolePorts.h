@@ -1,7 +1,9 @@
 #pragma once
 // The cleaning run's ports for a terminal: questions answered from a list, messages and error
-// reports on standard error, the preview (or a dry run's records) on standard output.
+// reports on standard error, the preview (or a dry run's records) on standard output, and the
+// progress line on standard error when that is a terminal.
 
+#include "app/clean/TerminalProgress.h"
 #include "cleaning/CleaningRun.h"
 
 #include <QStringList>
@@ -22,6 +24,7 @@ public:
     struct Options {
         QStringList answers;
         bool printPreview = true;
+        TerminalProgress::Options progress = {};
     };
     ConsolePorts(std::ostream& out, std::ostream& err, Options options);
 
@@ -30,6 +33,7 @@ public:
     std::optional<QString> ask(const QString& prompt) override;
     void showMessage(const QString& text) override;
     void setProgress(double percent) override;
+    void setStageProgress(cleaning::RunStage stage, long long done, long long total) override;
     void clearPreview() override;
     void addPreviewEntry(const QString& text) override;
     void setPointer(int value) override;
@@ -50,6 +54,7 @@ private:
     Options options_;
     qsizetype nextAnswer_ = 0;
     int pointer_ = cleaning::PointerDefault;
+    TerminalProgress progress_;
 };
 
 } // namespace ft::clean

@@ -6,11 +6,17 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::ios::sync_with_stdio(false);
     ft::SettingsStore settings;
-    ft::clean::CleanCommand command({std::cout, std::cerr, std::cin}, settings);
+    ft::clean::CleanCommand command({.out = std::cout,
+                                     .err = std::cerr,
+                                     .in = std::cin,
+                                     .errTerminal = ft::clean::TerminalProgress::probe(STDERR_FILENO)},
+                                    settings);
     return command.execute(QCoreApplication::arguments().mid(1));
 }

@@ -1,0 +1,32 @@
+# The newest entry of packaging/changelog names the release: its version must be the project's
+# (a package whose changelog lags behind its version confuses every tool that reads either), and
+# its date goes into the AppStream metadata.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog FIELDTIDY_CHANGELOG_HEAD LIMIT_COUNT 1)
+if(NOT FIELDTIDY_CHANGELOG_HEAD MATCHES "^fieldtidy \\(([^)]+)\\)")
+  message(FATAL_ERROR "packaging/changelog: the first line is not a Debian changelog entry")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog: the newest entry is for ${CMAKE_MATCH_1}, the project "
+                      "is ${PROJECT_VERSION}; add an entry for ${PROJECT_VERSION}")
+endif()
+
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog FIELDTIDY_CHANGELOG_TRAILER REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT FIELDTIDY_CHANGELOG_TRAILER MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: no date in the newest entry's trailer line")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+math(EXPR month "${month} + 1")
+foreach(part month day)
+  string(LENGTH "${${part}}" length)
+  if(length EQUAL 1)
+    set(${part} "0${${part}}")
+  endif()
+endforeach()
+set(FIELDTIDY_RELEASE_DATE "${year}-${month}-${day}")
+unset(day)
+unset(year)
+unset(month)
+unset(months)
