@@ -345,6 +345,7 @@ void Connection::close()
     if (!d->open)
         return;
     d->closeStreaming();
+    d->writeQuery.reset();
     if (d->dialect)
         d->dialect->connectionClosing();
     d->dialect.reset();

@@ -7,7 +7,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QSqlQuery>
 #include <QStringList>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,15 @@ struct Connection::Impl {
     bool inTransaction = false;
     sqlite3* sqlite = nullptr;   // the native handle while an SQLite connection is open
     std::shared_ptr<Dialect> dialect;   // while open; record sets keep theirs
+
+    // The one query object a run's writes go through, made on first use.
+    std::optional<QSqlQuery> writeQuery;
+    QSqlQuery& writer()
+    {
+        if (!writeQuery)
+            writeQuery.emplace(newQuery());
+        return *writeQuery;
+    }
 
     // Record sets that still read rows through this connection; detached when it closes.
     std::vector<RecordSet*> streaming;

@@ -3,8 +3,11 @@
 #include "db/ConnectionImpl.h"
 #include "db/ExactText.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <libpq-fe.h>
 
 namespace ft::db {
 namespace {
@@ -25,6 +28,8 @@ QString storedBytes(const QString& quotedField)
 {
     return QStringLiteral("pg_catalog.textsend(%1::text)").arg(quotedField);
 }
+
+constexpr int kFetchRows = 10000;
 
 bool parseCtid(const QString& text, std::int64_t& packed)
 {
@@ -62,6 +67,9 @@ std::optional<QStringList> oneRow(Connection::Impl& c, const QString& sql, const
 
 void PostgresDialect::prepareSession(Connection::Impl& c)
 {
+    const QVariant handle = c.db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+        native_ = *static_cast<PGconn* const*>(handle.constData());
     const QString probe = QStringLiteral("SELECT (pg_catalog.to_regclass('user_tables') IS NULL)::int");
     if (oneRow(c, probe, probe).value_or(QStringList{}).value(0) == QLatin1String("1")) {
         // Without the right to create temporary objects the table list fails later, with the
@@ -147,39 +155,156 @@ void PostgresDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
     // tableoid as well: the rows of a partitioned or inherited table share ctids.
     const QString readSql =
         QStringLiteral("SELECT %1, tableoid::int8, ctid::text FROM %2").arg(storedBytes(qField), qTable);
-    // Not under a savepoint of its own: its rows are still coming when the savepoint would be
-    // released, and a failure here ends the run anyway.
-    QSqlQuery q = c.newQuery();
-    if (!q.exec(readSql))
-        throw DbError(ErrorText(q.lastError()), sql);
-    std::u16string text;
-    while (q.next()) {
-        const QVariant value = q.value(0);
-        std::uint8_t flags = 0;
-        if (value.isNull()) {
-            out.values.appendNull();
-        } else {
-            const QByteArray bytes = value.toByteArray();
-            if (exact::decodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())), text)) {
-                out.values.append(text);
-            } else {
-                flags = ConfinableRead::Inexact;
-                out.values.append(QString::fromUtf8(bytes));
+    // Read through a cursor, a batch at a time: the ODBC driver would otherwise hold the whole
+    // result in memory as well. A cursor lives in a transaction; a read outside the run's own (a
+    // dry run) gets one of its own, which holds no lock that keeps writers waiting.
+    const bool ownTransaction = !c.inTransaction;
+    if (ownTransaction && !c.db.transaction())
+        throw DbError(ErrorText(c.db.lastError()), sql);
+    try {
+        c.run(QStringLiteral("DECLARE ft_read NO SCROLL CURSOR FOR ") + readSql);
+        std::u16string text;
+        for (bool more = true; more;) {
+            QSqlQuery q = c.newQuery();
+            if (!q.exec(QStringLiteral("FETCH FORWARD %1 FROM ft_read").arg(kFetchRows)))
+                throw DbError(ErrorText(q.lastError()), sql);
+            int fetched = 0;
+            while (q.next()) {
+                ++fetched;
+                const QVariant value = q.value(0);
+                std::uint8_t flags = 0;
+                if (value.isNull()) {
+                    out.values.appendNull();
+                } else {
+                    const QByteArray bytes = value.toByteArray();
+                    if (exact::decodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())), text)) {
+                        out.values.append(text);
+                    } else {
+                        flags = ConfinableRead::Inexact;
+                        out.values.append(QString::fromUtf8(bytes));
+                    }
+                }
+                out.flags.push_back(flags);
+                bool ok = false;
+                const uint oid = q.value(1).toUInt(&ok);
+                std::int64_t packed = 0;
+                if (!ok || !parseCtid(q.value(2).toString(), packed))
+                    throw DbError(QStringLiteral("The database returned a row identity that cannot be read."), sql);
+                out.oids.push_back(oid);
+                out.numbers.push_back(packed);
+                out.rowRead();
             }
+            if (q.lastError().isValid())
+                throw DbError(ErrorText(q.lastError()), sql);
+            more = fetched == kFetchRows;
         }
-        out.flags.push_back(flags);
-        bool ok = false;
-        const uint oid = q.value(1).toUInt(&ok);
-        std::int64_t packed = 0;
-        if (!ok || !parseCtid(q.value(2).toString(), packed))
-            throw DbError(QStringLiteral("The database returned a row identity that cannot be read."), sql);
-        out.oids.push_back(oid);
-        out.numbers.push_back(packed);
-        out.rowRead();
+        c.run(QStringLiteral("CLOSE ft_read"));
+    } catch (const DbError& e) {
+        if (ownTransaction)
+            c.db.rollback();
+        throw DbError(e.description(), sql);
     }
-    if (q.lastError().isValid())
-        throw DbError(ErrorText(q.lastError()), sql);
+    if (ownTransaction)
+        c.db.rollback();   // nothing was written; the snapshot goes
     out.traits = WriteTraits{};   // a value condition and a savepoint on every statement
+}
+
+WriteResult PostgresDialect::executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
+                                             std::u16string_view newText)
+{
+    (void)newText;
+    const bool savepoint = traits.statementSavepoint && c.inTransaction;
+    if (!native_)
+        return executeBatched(c, sql, savepoint);
+    return executeNative(c, sql, savepoint);
+}
+
+WriteResult PostgresDialect::executeBatched(Connection::Impl& c, const QString& sql, bool savepoint)
+{
+    // Through ODBC: the same three commands in one execution; the driver returns a result for
+    // each, and the statement's is the second.
+    QSqlQuery& q = c.writer();
+    if (!savepoint) {
+        if (q.exec(sql))
+            return q.numRowsAffected() == 0 ? WriteResult::NotFound : WriteResult::Written;
+        const QString error = ErrorText(q.lastError());
+        if (c.inTransaction || !c.alive())
+            throw ConnectionLost(error, sql);
+        throw DbError(error, sql);
+    }
+    bool ok = q.exec(QStringLiteral("SAVEPOINT ft_confined; ") + sql + QStringLiteral("; RELEASE SAVEPOINT ft_confined"));
+    long long affected = 0;
+    if (ok) {
+        ok = q.nextResult();
+        affected = q.numRowsAffected();
+        while (ok && q.nextResult()) {}
+        ok = ok && !q.lastError().isValid();
+    }
+    if (ok)
+        return affected == 0 ? WriteResult::NotFound : WriteResult::Written;
+    const QString error = ErrorText(q.lastError());
+    q.finish();
+    // A failed savepoint leaves none to go back to: the transaction was gone already.
+    if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ft_confined; RELEASE SAVEPOINT ft_confined"))) {
+        c.inTransaction = false;
+        throw ConnectionLost(error, sql);
+    }
+    while (q.nextResult()) {}
+    throw DbError(error, sql);
+}
+
+WriteResult PostgresDialect::executeNative(Connection::Impl& c, const QString& sql, bool savepoint)
+{
+    // A failed statement abandons the whole transaction, so it runs under a savepoint of its own.
+    // The three commands travel as one message; the rollback, when needed, as a second.
+    QByteArray message;
+    if (savepoint)
+        message = "SAVEPOINT ft_confined; " + sql.toUtf8() + "; RELEASE SAVEPOINT ft_confined";
+    else
+        message = sql.toUtf8();
+    const auto lost = [&](const QString& text) {
+        c.inTransaction = false;
+        return ConnectionLost(text.trimmed().isEmpty() ? QStringLiteral("The connection was lost.") : text.trimmed(), sql);
+    };
+    if (!PQsendQuery(native_, message.constData()))
+        throw lost(QString::fromUtf8(PQerrorMessage(native_)));
+    const int statementAt = savepoint ? 1 : 0;
+    int index = 0;
+    int failedAt = -1;
+    QString error;
+    long long affected = 0;
+    while (PGresult* result = PQgetResult(native_)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR) {
+            if (failedAt < 0) {
+                failedAt = index;
+                error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            }
+        } else if (index == statementAt) {
+            affected = status == PGRES_TUPLES_OK ? PQntuples(result) : QByteArray(PQcmdTuples(result)).toLongLong();
+        }
+        PQclear(result);
+        ++index;
+    }
+    if (failedAt < 0 && PQstatus(native_) != CONNECTION_OK)
+        throw lost(QString::fromUtf8(PQerrorMessage(native_)));
+    if (failedAt < 0)
+        return affected == 0 ? WriteResult::NotFound : WriteResult::Written;
+    if (PQstatus(native_) != CONNECTION_OK)
+        throw lost(error);
+    if (!savepoint) {
+        if (c.inTransaction)
+            throw lost(error);   // nothing keeps the transaction usable
+        throw DbError(error.isEmpty() ? QStringLiteral("The database reported a failure without a description.") : error, sql);
+    }
+    if (failedAt != statementAt)   // the savepoint itself failed: the transaction was gone already
+        throw lost(error);
+    PGresult* undo = PQexec(native_, "ROLLBACK TO SAVEPOINT ft_confined; RELEASE SAVEPOINT ft_confined");
+    const bool undone = PQresultStatus(undo) == PGRES_COMMAND_OK;
+    PQclear(undo);
+    if (!undone)
+        throw lost(error);
+    throw DbError(error.isEmpty() ? QStringLiteral("The database reported a failure without a description.") : error, sql);
 }
 
 void PostgresDialect::appendConfinement(QString& out, const ConfinableRead& read, std::size_t row) const

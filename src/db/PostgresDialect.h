@@ -6,6 +6,8 @@
 
 #include "db/Dialect.h"
 
+struct pg_conn;
+
 namespace ft::db {
 
 class PostgresDialect : public Dialect {
@@ -16,13 +18,21 @@ public:
     void readConfinable(Connection::Impl& c, ConfinableRead& out) override;
     void appendConfinement(QString& out, const ConfinableRead& read, std::size_t row) const override;
     bool failureAbortsTransaction() const override { return true; }
+    WriteResult executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
+                                std::u16string_view newText) override;
 
 private:
     // Throws NoRowIdentity for anything but a plain or partitioned table, DbError when the table or
     // the field is not there.
     void checkRelation(Connection::Impl& c, const QString& table, const QString& field) const;
 
+    // Through Qt's driver: one message of savepoint, statement and release, sent on the native
+    // handle, so each write costs one round trip.
+    WriteResult executeNative(Connection::Impl& c, const QString& sql, bool savepoint);
+    WriteResult executeBatched(Connection::Impl& c, const QString& sql, bool savepoint);
+
     QString textsUnsafe_ = QStringLiteral("The session was not set up.");   // empty once texts are safe
+    pg_conn* native_ = nullptr;   // Qt's driver's own connection; null through ODBC
 };
 
 } // namespace ft::db
