@@ -78,13 +78,8 @@ inline void MakeKeyedTable(TestDatabase& db, const std::vector<CellValue>& value
 {
     db.exec(QStringLiteral("CREATE TABLE \"T\" (\"V\" varchar(40), \"ID\" integer)"));
     QStringList rows;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const CellValue& v = values[i];
-        rows << QStringLiteral("(%1, %2)")
-                    .arg(v ? QStringLiteral("'%1'").arg(QString(*v).replace(QLatin1Char('\''), QStringLiteral("''")))
-                           : QStringLiteral("NULL"))
-                    .arg(i);
-    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        rows << QStringLiteral("(%1, %2)").arg(SqlLiteral(values[i])).arg(i);
     db.exec(QStringLiteral("INSERT INTO \"T\" (\"V\", \"ID\") VALUES %1").arg(rows.join(u',')));
 }
 
@@ -102,9 +97,6 @@ TEST_P(Form2Scenario, PreviewChangesShowsWhatTheRunWrites)
     values.push_back(std::nullopt);
     values.push_back(QString());
     values.push_back(QStringLiteral("\U0001F600x"));
-    const QString removeSpaces = QStringLiteral("Remove All Spaces in Selected Field");
-    const QString replaceBefore = QStringLiteral("Replace All Text Before User-Defined Character(s) in Selected Field With...");
-    const QString removeFirst = QStringLiteral("Remove First x Character(s) in Selected Field");
     const struct {
         const char* name;
         QString operation;
@@ -116,13 +108,13 @@ TEST_P(Form2Scenario, PreviewChangesShowsWhatTheRunWrites)
         QString bar;        // after the window has gone
         QStringList reports;
     } cases[] = {
-        {"no questions, started", removeSpaces, {}, {}, PreviewWindowWatch::Press::StartChanging, 107,
+        {"no questions, started", kRemoveAllSpaces, {}, {}, PreviewWindowWatch::Press::StartChanging, 107,
          "107 of 163 records will change", "107 of 163 records changed", {}},
-        {"no questions, closed", removeSpaces, {}, {}, PreviewWindowWatch::Press::Close, 0,
+        {"no questions, closed", kRemoveAllSpaces, {}, {}, PreviewWindowWatch::Press::Close, 0,
          "107 of 163 records will change", "Preview: 107 of 163 records would change", {}},
-        {"two questions, started", replaceBefore, {"b", "X"}, {"Find What:", "Replace With:"},
+        {"two questions, started", kReplaceTextBefore, {"b", "X"}, {"Find What:", "Replace With:"},
          PreviewWindowWatch::Press::StartChanging, 107, "107 of 163 records will change", "107 of 163 records changed", {}},
-        {"a record that cannot be computed", removeFirst, {"1"}, {"Enter Number:"},
+        {"a record that cannot be computed", kRemoveFirstChars, {"1"}, {"Enter Number:"},
          PreviewWindowWatch::Press::StartChanging, 160, "160 of 163 records will change, 1 could not be computed",
          "160 changed, 1 left unchanged", {"Form2.PushButton1_Click at 560", "Form2.PushButton1_Click at 560"}},
     };
@@ -181,7 +173,6 @@ TEST_P(Form2Scenario, PreviewChangesShowsWhatTheRunWrites)
 // same holds for a count that is not a number, after its "Must enter number".
 TEST_P(Form2Scenario, PreviewChangesCancelledOrRefused)
 {
-    const QString replaceBefore = QStringLiteral("Replace All Text Before User-Defined Character(s) in Selected Field With...");
     const struct {
         const char* name;
         QString operation;
@@ -189,9 +180,9 @@ TEST_P(Form2Scenario, PreviewChangesCancelledOrRefused)
         QStringList messages;
         QString bar;
     } cases[] = {
-        {"first question cancelled", replaceBefore, {std::nullopt}, {}, "Nothing written: cancelled"},
-        {"second question cancelled", replaceBefore, {"-", std::nullopt}, {}, "Nothing written: cancelled"},
-        {"first answer empty", replaceBefore, {"", "X"}, {}, "Nothing written: no answer given"},
+        {"first question cancelled", kReplaceTextBefore, {std::nullopt}, {}, "Nothing written: cancelled"},
+        {"second question cancelled", kReplaceTextBefore, {"-", std::nullopt}, {}, "Nothing written: cancelled"},
+        {"first answer empty", kReplaceTextBefore, {"", "X"}, {}, "Nothing written: no answer given"},
         {"count cancelled", "Remove Last x Character(s) in Selected Field", {std::nullopt}, {"Must enter number"},
          "Nothing written: cancelled"},
     };
@@ -221,7 +212,7 @@ TEST_P(Form2Scenario, OutcomeCountsRecordsLeftUnchanged)
     db().exec(QStringLiteral("INSERT INTO \"T\" (\"V\") VALUES ('a b'), ('c d e'), ('f g h')"));
     windows->next(db().profile());
     ui::Form2& w = form2();
-    w.Combo1->setCurrentIndex(w.Combo1->findText(QStringLiteral("Replace All Spaces in Selected Field With...")));
+    w.Combo1->setCurrentIndex(w.Combo1->findText(kReplaceAllSpaces));
     dialogs().answers = {QStringLiteral("__")};
     w.PushButton1->click();
     EXPECT_EQ(Sorted(db().texts("T", "V")), (QStringList{"a__b", "c d e", "f g h"}));

@@ -119,9 +119,6 @@ TEST_P(Form2Scenario, StartChangingRunsTheChosenOperation)
 {
     const QStringList unchanged = Sorted({"a b", " c ", "d  e"});
     const std::vector<double> fullPass{100.0 / 3.0, 200.0 / 3.0, 100.0};
-    const QString replace = QStringLiteral("Replace All Spaces in Selected Field With...");
-    const QString replaceBefore = QStringLiteral("Replace All Text Before User-Defined Character(s) in Selected Field With...");
-    const QString removeFirst = QStringLiteral("Remove First x Character(s) in Selected Field");
     const struct {
         const char* name;
         QString operation;   // empty: the drop-down as the load left it
@@ -131,17 +128,17 @@ TEST_P(Form2Scenario, StartChangingRunsTheChosenOperation)
         QString bar;
     } cases[] = {
         {"first entry, no questions", {}, {}, {}, {}, Sorted({"ab", "c", "de"}), "3 of 3 records changed"},
-        {"Replace With: cancelled", replace, {std::nullopt}, {"Replace With:"}, {}, unchanged, "Nothing written: cancelled"},
-        {"Replace With: left empty", replace, {""}, {"Replace With:"}, {}, unchanged, "Nothing written: no answer given"},
-        {"Replace With: answered", replace, {"_"}, {"Replace With:"}, {}, Sorted({"a_b", "_c_", "d__e"}),
+        {"Replace With: cancelled", kReplaceAllSpaces, {std::nullopt}, {"Replace With:"}, {}, unchanged, "Nothing written: cancelled"},
+        {"Replace With: left empty", kReplaceAllSpaces, {""}, {"Replace With:"}, {}, unchanged, "Nothing written: no answer given"},
+        {"Replace With: answered", kReplaceAllSpaces, {"_"}, {"Replace With:"}, {}, Sorted({"a_b", "_c_", "d__e"}),
          "3 of 3 records changed"},
-        {"Find What: answered, Replace With: cancelled", replaceBefore, {"b", std::nullopt},
+        {"Find What: answered, Replace With: cancelled", kReplaceTextBefore, {"b", std::nullopt},
          {"Find What:", "Replace With:"}, {}, unchanged, "Nothing written: cancelled"},
-        {"Find What: answered, Replace With: left empty", replaceBefore, {"b", ""}, {"Find What:", "Replace With:"},
+        {"Find What: answered, Replace With: left empty", kReplaceTextBefore, {"b", ""}, {"Find What:", "Replace With:"},
          {}, Sorted({"b", " c ", "d  e"}), "1 of 3 records changed"},
-        {"not a number", removeFirst, {"abc"}, {"Enter Number:"}, {"Must enter number"}, unchanged,
+        {"not a number", kRemoveFirstChars, {"abc"}, {"Enter Number:"}, {"Must enter number"}, unchanged,
          "Nothing written: no number given"},
-        {"a count", removeFirst, {"1"}, {"Enter Number:"}, {}, Sorted({" b", "c ", "  e"}), "3 of 3 records changed"},
+        {"a count", kRemoveFirstChars, {"1"}, {"Enter Number:"}, {}, Sorted({" b", "c ", "  e"}), "3 of 3 records changed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
