@@ -5,7 +5,7 @@ FT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 FT_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
   libqt6sql6-psql unixodbc unixodbc-dev odbc-postgresql postgresql libgtest-dev libsqlite3-dev
-  sqlite3 xvfb xauth x11-utils fonts-liberation imagemagick scdoc dpkg-dev file libpq-dev)
+  sqlite3 xvfb xauth x11-utils xdotool fonts-liberation imagemagick scdoc dpkg-dev file libpq-dev)
 
 ft_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

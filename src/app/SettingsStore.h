@@ -37,6 +37,8 @@ public:
     static inline const QString kUser = QStringLiteral("OracleUser");
     static inline const QString kPassword = QStringLiteral("OraclePassword");
     static inline const QString kShowAgain = QStringLiteral("ShowAgain");
+    // "0": the lists draw values without marks for invisible characters; anything else: with.
+    static inline const QString kShowInvisible = QStringLiteral("ShowInvisibleCharacters");
 
 private:
     QString path_;

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "ui/ListPreviewSink.h"
 
 #include <cstdint>
 
@@ -33,7 +34,11 @@ void FieldPreview::fill(const db::ConnectionProfile& profile, const QString& tab
         at(112);
         while (!records.eof()) {
             target.events.processEvents();
-            target.preview.addPreviewEntry(records.value().toString());
+            const db::FieldValue value = records.value();
+            if (value.isNull)
+                target.preview.addNullEntry();
+            else
+                target.preview.addPreviewEntry(value.toString());
             records.moveNext();
             ++count;
             if (count > kMaxEntries - 1)

@@ -5,7 +5,9 @@
 #include "cleaning/TrappedHandler.h"
 #include "db/Connection.h"
 #include "db/Oracle.h"
+#include "ui/EnterPressesButton.h"
 #include "ui/Form2.h"
+#include "ui/PlainFrameStyle.h"
 #include "ui/Splash.h"
 
 #include <QApplication>
@@ -130,6 +132,7 @@ Form1::Form1(AppContext& context) : context_(context)
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
     connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
     connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(); });
+    EnterPressesButton::installOn(*this);
 }
 
 Form1::~Form1() = default;
@@ -152,6 +155,7 @@ void Form1::buildControls()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(120, 120, 7800, 2385));
     Frame1->setFont(bold);
+    PlainFrameStyle::applyTo(*Frame1);
 
     auto label = [&](const char* name, const QString& caption, QRect geometry) {
         auto* control = new QLabel(caption, Frame1);

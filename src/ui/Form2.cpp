@@ -7,16 +7,22 @@
 #include "cleaning/TrappedHandler.h"
 #include "db/Connection.h"
 #include "db/Oracle.h"
+#include "ui/EnterPressesButton.h"
 #include "ui/FieldPreview.h"
 #include "ui/Form1.h"
+#include "ui/HeldComboBox.h"
+#include "ui/InvisibleMarksSwitch.h"
 #include "ui/ListPreviewSink.h"
+#include "ui/PlainFrameStyle.h"
+#include "ui/PreviewChangesDialog.h"
 #include "ui/ProgressBarSink.h"
 #include "ui/ReportList.h"
+#include "ui/RunOutcomeText.h"
 #include "ui/WindowEventPump.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,6 +40,13 @@ const QString kWindowName = QStringLiteral("Form2");
 
 // Thrown out of a fill whose load has been replaced by a newer one; the entry points swallow it.
 struct FillSuperseded {};
+
+// A dry run leaves the preview list as it is: it shows the same values, and knows their Nulls.
+class KeptPreview : public cleaning::PreviewSink {
+public:
+    void clearPreview() override {}
+    void addPreviewEntry(const QString&) override {}
+};
 
 QFont ArialBold(double points)
 {
@@ -55,7 +68,8 @@ private:
     int number_ = 0;
 };
 
-// While a fill or a run is in progress: list clicks are dropped, the buttons do nothing.
+// While a fill or a run is in progress: list clicks and drop-down input are dropped, the buttons
+// and "Preview Changes..." do nothing.
 class Form2::BusyScope {
 public:
     explicit BusyScope(Form2& window) : window_(window)
@@ -76,6 +90,8 @@ private:
     {
         for (ReportList* list : {window_.ListView1, window_.ListView2, window_.ListView3})
             list->setInputHeld(held);
+        window_.Combo1->setInputHeld(held);
+        window_.previewAction_->setEnabled(!held);
     }
     Form2& window_;
 };
@@ -101,6 +117,8 @@ Form2::Form2(AppContext& context, Form1& connectionWindow) : context_(context), 
     connect(ListView2, &ReportList::clickedByUser, this, &Form2::ListView2_Click);
     connect(PushButton1, &QPushButton::clicked, this, &Form2::PushButton1_Click);
     connect(PushButton5, &QPushButton::clicked, this, &Form2::PushButton5_Click);
+    buildMenus();
+    EnterPressesButton::installOn(*this);
 }
 
 Form2::~Form2() = default;
@@ -132,8 +150,9 @@ void Form2::buildControls()
     Frame1 = new QGroupBox(QStringLiteral("Option"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(Twips(120), Twips(5640), Twips(7800), Twips(735));
+    PlainFrameStyle::applyTo(*Frame1);
 
-    Combo1 = new QComboBox(Frame1);
+    Combo1 = new HeldComboBox(Frame1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
     Combo1->setGeometry(Twips(240), Twips(240), Twips(7335), Twips(345));
@@ -153,11 +172,32 @@ void Form2::buildControls()
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
+    // No percent: the bar's text is the last run's outcome, and there is none before the first run.
+    ProgressBar1->setTextVisible(false);
     ProgressBar1->setGeometry(Twips(120), Twips(7005), Twips(7800), Twips(405));
 
     QWidget* const order[] = {PushButton1, PushButton5, ProgressBar1, Frame1, Combo1, ListView1, ListView2, ListView3};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void Form2::buildMenus()
+{
+    marks_ = new InvisibleMarksSwitch(context_.settings, context_.dialogs, this);
+    previewAction_ = new QAction(kPreviewChanges, this);
+    previewAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    previewAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(previewAction_, &QAction::triggered, this, &Form2::PreviewChanges);
+    addAction(previewAction_);
+    addAction(marks_->action());
+
+    for (ReportList* list : {ListView1, ListView2, ListView3}) {
+        marks_->attach(*list);
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        if (list != ListView1)
+            list->addAction(previewAction_);
+        list->addAction(marks_->action());
+    }
 }
 
 double Form2::lastProgress() const
@@ -298,27 +338,93 @@ void Form2::ListView2_Click()
     listClick(*ListView2, QStringLiteral("ListView2_Click"), &Form2::fieldClick);
 }
 
+cleaning::RunRequest Form2::currentRequest() const
+{
+    cleaning::RunRequest request;
+    request.table = ListView1->currentText();
+    request.field = ListView2->currentText();
+    // Fields listed without a current table are left from an earlier connection: nothing to run on.
+    request.fieldListCount = ListView1->hasCurrent() ? ListView2->entryCount() : 0;
+    request.operation = Combo1->currentText();
+    request.profile = form1_.profile();
+    return request;
+}
+
+cleaning::RunOutcome Form2::runCleaning(const cleaning::RunRequest& request,
+                                        const std::function<void(const QString&, const std::optional<QString>&)>& onRecord)
+{
+    // The last outcome does not speak for this run.
+    const bool barTextBefore = ProgressBar1->isTextVisible();
+    ProgressBar1->setTextVisible(false);
+
+    ListPreviewSink list(*ListView3);
+    KeptPreview kept;
+    WindowEventPump events;
+    cleaning::RunPorts ports{context_.dialogs, context_.dialogs, *progress_,
+                             request.dryRun ? static_cast<cleaning::PreviewSink&>(kept) : list,
+                             *pointer_, context_.dialogs, events};
+    ports.dryRunRecord = onRecord;
+    const cleaning::RunOutcome outcome = cleaning::CleaningRun(ports).run(request);
+    showOutcome(outcome, request.dryRun, barTextBefore);
+    return outcome;
+}
+
+void Form2::showOutcome(const cleaning::RunOutcome& outcome, bool dryRun, bool barTextBefore)
+{
+    const std::optional<QString> text = RunOutcomeText::afterRun(outcome, dryRun);
+    if (!text) {
+        ProgressBar1->setTextVisible(barTextBefore);
+        return;
+    }
+    QString format = *text;
+    format.replace(QLatin1Char('%'), QStringLiteral("%%"));   // the bar reads % as a placeholder
+    ProgressBar1->setFormat(format);
+    ProgressBar1->setTextVisible(true);
+}
+
+void Form2::startChanging(const cleaning::RunRequest& request)
+{
+    runReported(cleaning::CleaningRun::kHandlerName, [&](StepLog& steps) {
+        steps.at(100);
+        BusyScope busy(*this);
+        runCleaning(request, {});
+    });
+}
+
 void Form2::PushButton1_Click()
 {
     if (isBusy())
         return;
-    runReported(cleaning::CleaningRun::kHandlerName, [this](StepLog& steps) {
+    startChanging(currentRequest());
+}
+
+void Form2::PreviewChanges()
+{
+    if (isBusy())
+        return;
+    const cleaning::RunRequest request = currentRequest();
+    ChangedRecords changed;
+    std::optional<cleaning::RunOutcome> outcome;
+    runReported(QStringLiteral("PreviewChanges"), [&](StepLog& steps) {
         steps.at(100);
         BusyScope busy(*this);
-        cleaning::RunRequest request;
-        request.table = ListView1->currentText();
-        request.field = ListView2->currentText();
-        // Fields listed without a current table are left from an earlier connection: nothing to run on.
-        request.fieldListCount = ListView1->hasCurrent() ? ListView2->entryCount() : 0;
-        request.operation = Combo1->currentText();
-        request.profile = form1_.profile();
-
-        ListPreviewSink preview(*ListView3);
-        WindowEventPump events;
-        cleaning::CleaningRun run(cleaning::RunPorts{context_.dialogs, context_.dialogs, *progress_, preview,
-                                                     *pointer_, context_.dialogs, events});
-        run.run(request);
+        cleaning::RunRequest dryRun = request;
+        dryRun.dryRun = true;
+        outcome = runCleaning(dryRun, [&changed](const QString& oldText, const std::optional<QString>& newText) {
+            changed.record(oldText, newText);
+        });
     });
+    // Cancelled, refused or stopped: the run has said what there is to say.
+    if (!outcome || outcome->end != cleaning::RunEnd::Completed)
+        return;
+
+    PreviewChangesDialog dialog(changed.kept(), *outcome, *marks_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The same run, with the answers the preview went on: nothing is asked again.
+    cleaning::RunRequest run = request;
+    run.answers = outcome->answers;
+    startChanging(run);
 }
 
 void Form2::PushButton5_Click()

@@ -3,27 +3,40 @@
 // "Setup Oracle Connection" and the progress bar.
 //
 // Everything runs on the user-interface thread. The fills let pending events through; while a fill
-// or a run is in progress the window is busy: clicks on the lists are dropped and the two buttons
-// do nothing, so two fills never mix their entries in one list. A load started while another load
-// or click is filling (from the connection window, say) takes over: the older fill stops.
+// or a run is in progress the window is busy: clicks on the lists and input to the drop-down are
+// dropped and the two buttons do nothing, so two fills never mix their entries in one list and the
+// operation cannot change under a run. A load started while another load or click is filling (from
+// the connection window, say) takes over: the older fill stops.
+//
+// "Preview Changes..." (Ctrl+D, and the context menus of the field list and the preview) asks the
+// operation's questions, runs the run as a dry run and shows what it would change; from there
+// "Start Changing" runs it with the same answers. After each run the progress bar says in a few
+// words what happened.
 
 #include "ui/AppContext.h"
+#include "ui/HeldComboBox.h"
 
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QComboBox;
+class QAction;
 class QGroupBox;
 class QProgressBar;
 class QPushButton;
 
 namespace ft::frame { class WindowPointer; }
+namespace ft::cleaning {
+struct RunOutcome;
+struct RunRequest;
+}
 
 namespace ft::ui {
 
 class Form1;
+class InvisibleMarksSwitch;
 class ReportList;
 class ProgressBarSink;
 
@@ -43,6 +56,7 @@ public:
     void ListView2_Click();     // field click: the preview of the current field
     void PushButton1_Click();   // "Start Changing"
     void PushButton5_Click();   // "Setup Oracle Connection"
+    void PreviewChanges();      // "Preview Changes...": the dry run, then its window
 
     frame::WindowPointer& pointer() { return *pointer_; }
 
@@ -56,16 +70,20 @@ public:
     ReportList* ListView2 = nullptr;   // "Field(s)"
     ReportList* ListView3 = nullptr;   // "First 100 Entries (Preview)"
     QGroupBox* Frame1 = nullptr;       // "Option"
-    QComboBox* Combo1 = nullptr;
+    HeldComboBox* Combo1 = nullptr;
     QPushButton* PushButton1 = nullptr;   // "Start Changing"
     QPushButton* PushButton5 = nullptr;   // "Setup Oracle Connection"
     QProgressBar* ProgressBar1 = nullptr;
+
+    QAction* previewAction() const { return previewAction_; }
+    InvisibleMarksSwitch& marks() { return *marks_; }
 
     static inline const QString kCaption = QStringLiteral("Fieldtidy");
     static inline const QString kTablesHeader = QStringLiteral("Table(s)");
     static inline const QString kFieldsHeader = QStringLiteral("Field(s)");
     static inline const QString kPreviewHeader = QStringLiteral("First 100 Entries (Preview)");
     static constexpr int kColumnTwips = 5300;
+    static inline const QString kPreviewChanges = QStringLiteral("Preview Changes...");
 
 signals:
     // Every progress value a run passes, unrounded.
@@ -79,6 +97,7 @@ private:
     class StepLog;
 
     void buildControls();
+    void buildMenus();
     void load();
     void tableClick(StepLog& steps, unsigned long long generation);
     void fieldClick(StepLog& steps, unsigned long long generation);
@@ -89,11 +108,21 @@ private:
     void runReported(const QString& handler, const std::function<void(StepLog&)>& routine);
     // Run after each pause of a fill: throws when a newer load has taken over meanwhile.
     std::function<void()> supersededCheck(unsigned long long generation);
+    // The run for the lists' current entries and the drop-down's operation.
+    cleaning::RunRequest currentRequest() const;
+    // Runs (or dry-runs) the request with the window's ports and tells its outcome on the bar.
+    // A dry run hands each record to onRecord and leaves the preview list as it is.
+    cleaning::RunOutcome runCleaning(const cleaning::RunRequest& request,
+                                     const std::function<void(const QString&, const std::optional<QString>&)>& onRecord);
+    void startChanging(const cleaning::RunRequest& request);
+    void showOutcome(const cleaning::RunOutcome& outcome, bool dryRun, bool barTextBefore);
 
     AppContext& context_;
     Form1& form1_;
     std::unique_ptr<frame::WindowPointer> pointer_;
     std::unique_ptr<ProgressBarSink> progress_;
+    InvisibleMarksSwitch* marks_ = nullptr;
+    QAction* previewAction_ = nullptr;
     int busy_ = 0;
     unsigned long long loadGeneration_ = 0;
 };

@@ -14,4 +14,9 @@ void ListPreviewSink::addPreviewEntry(const QString& text)
     list_.addEntry(text);
 }
 
+void ListPreviewSink::addNullEntry()
+{
+    list_.addNullEntry();
+}
+
 } // namespace ft::ui

@@ -1,5 +1,6 @@
 #pragma once
-// The preview list as the run and the field click fill it.
+// The preview list as the run and the field click fill it. The run hands texts alone (a Null as the
+// empty text); the field click also says which values are Null.
 
 #include "cleaning/RunInterfaces.h"
 
@@ -13,6 +14,7 @@ public:
 
     void clearPreview() override;
     void addPreviewEntry(const QString& text) override;
+    void addNullEntry();
 
 private:
     ReportList& list_;

@@ -1,5 +1,7 @@
 #include "ui/ReportList.h"
 
+#include "ui/InvisibleMarksDelegate.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -37,13 +39,30 @@ void ReportList::clearEntries()
     clear();
 }
 
-void ReportList::addEntry(const QString& text)
+QTreeWidgetItem* ReportList::append(const QString& text)
 {
     auto* item = new QTreeWidgetItem(QStringList{text});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     addTopLevelItem(item);
     if (topLevelItemCount() == 1)
         setCurrentItem(item);
+    return item;
+}
+
+void ReportList::addEntry(const QString& text)
+{
+    append(text);
+}
+
+void ReportList::addNullEntry()
+{
+    append(QString())->setData(0, InvisibleMarksDelegate::kNullRole, true);
+}
+
+bool ReportList::entryIsNull(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item && item->data(0, InvisibleMarksDelegate::kNullRole).toBool();
 }
 
 QStringList ReportList::entries() const
@@ -67,37 +86,18 @@ void ReportList::setCurrentRow(int row)
         setCurrentItem(item);
 }
 
-// While input is held, mouse presses are dropped; a press dropped so takes the rest of its click
-// (moves, release) with it, or the list would see half a click or a drag moving the selection.
+// While input is held, clicks are dropped; the wheel still scrolls, which changes nothing.
 bool ReportList::viewportEvent(QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        pressedWhileHeld_ = inputHeld_;
-        [[fallthrough]];
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-        if (inputHeld_ || pressedWhileHeld_) {
-            if (type == QEvent::MouseButtonRelease)
-                pressedWhileHeld_ = false;
-            event->accept();
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
+    if (InputHold::isMouseEvent(*event) && hold_.drops(*event))
+        return true;
     return QTreeWidget::viewportEvent(event);
 }
 
 void ReportList::keyPressEvent(QKeyEvent* event)
 {
-    if (inputHeld_) {
-        event->accept();
+    if (hold_.drops(*event))
         return;
-    }
     const QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(event);
     if (currentItem() != before)

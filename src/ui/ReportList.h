@@ -4,6 +4,8 @@
 // through cannot be interrupted by a click that would change the current entry or start a second
 // fill into the same list.
 
+#include "ui/InputHold.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -22,15 +24,18 @@ public:
     void clearEntries();
     // Appends an entry; the first entry of an empty list becomes the current one.
     void addEntry(const QString& text);
+    // Appends an entry for a database Null: its text is empty, it is drawn as "NULL".
+    void addNullEntry();
     int entryCount() const { return topLevelItemCount(); }
     QStringList entries() const;
+    bool entryIsNull(int row) const;
 
     bool hasCurrent() const { return currentItem() != nullptr; }
     QString currentText() const;   // empty without a current entry
     void setCurrentRow(int row);   // makes that entry current, as a click would (no signal)
 
-    void setInputHeld(bool held) { inputHeld_ = held; }
-    bool inputHeld() const { return inputHeld_; }
+    void setInputHeld(bool held) { hold_.setHeld(held); }
+    bool inputHeld() const { return hold_.held(); }
 
 signals:
     // The user clicked an entry, or moved the current entry with the keyboard.
@@ -41,8 +46,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool inputHeld_ = false;
-    bool pressedWhileHeld_ = false;
+    QTreeWidgetItem* append(const QString& text);
+
+    InputHold hold_;
 };
 
 } // namespace ft::ui

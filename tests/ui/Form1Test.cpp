@@ -121,10 +121,11 @@ TEST(Form1Start, HandPointerSkinAndHomePage)
         const QColor expected = files ? frame::SystemButtonFace() : QColor(Qt::white);
         const QImage shot = f.grab().toImage();
         EXPECT_EQ(QColor(shot.pixel(3, 3)), expected) << "window";
-        // The style may tint a frame's inside by a shade no eye can tell.
+        // One colour inside the frame: its panel is not shaded, and its labels match it.
         const QColor label = shot.pixel(f.Label1->mapTo(&f, QPoint(f.Label1->width() - 2, 2)));
-        EXPECT_LE(std::max({std::abs(label.red() - expected.red()), std::abs(label.green() - expected.green()),
-                            std::abs(label.blue() - expected.blue())}), 4) << label.name().toStdString();
+        const QColor inside = shot.pixel(f.Frame1->mapTo(&f, QPoint(f.Frame1->width() - 8, f.Frame1->height() - 6)));
+        EXPECT_EQ(label, expected) << label.name().toStdString();
+        EXPECT_EQ(inside, expected) << inside.name().toStdString();
         EXPECT_EQ(f.Frame1->palette().color(QPalette::Window), expected);
         EXPECT_EQ(f.styleSheet(), files ? sheet : QString());
     }

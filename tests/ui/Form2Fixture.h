@@ -13,6 +13,13 @@
 
 namespace ft::test {
 
+// Operations the scenarios pick by name.
+inline const QString kRemoveAllSpaces = QStringLiteral("Remove All Spaces in Selected Field");
+inline const QString kReplaceAllSpaces = QStringLiteral("Replace All Spaces in Selected Field With...");
+inline const QString kReplaceTextBefore =
+    QStringLiteral("Replace All Text Before User-Defined Character(s) in Selected Field With...");
+inline const QString kRemoveFirstChars = QStringLiteral("Remove First x Character(s) in Selected Field");
+
 // "Form2.ListView1_Click at 106" for each report shown.
 inline QStringList ReportTags(const FakeDialogs& dialogs)
 {
@@ -28,6 +35,13 @@ inline QStringList Sorted(QStringList list)
     return list;
 }
 
+// A value as an SQL literal: NULL, or the text between apostrophes.
+inline QString SqlLiteral(const CellValue& v)
+{
+    return v ? QStringLiteral("'%1'").arg(QString(*v).replace(QLatin1Char('\''), QStringLiteral("''")))
+             : QStringLiteral("NULL");
+}
+
 // A table of text columns, the values (nullopt: Null) going into its first column.
 inline void MakeTable(TestDatabase& db, const QString& table, const QStringList& fields,
                       const std::vector<CellValue>& values = {})
@@ -37,8 +51,7 @@ inline void MakeTable(TestDatabase& db, const QString& table, const QStringList&
         defs << QStringLiteral("\"%1\" varchar(20)").arg(f);
     db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(QStringLiteral(", "))));
     for (const CellValue& v : values)
-        rows << (v ? QStringLiteral("('%1')").arg(QString(*v).replace(QLatin1Char('\''), QStringLiteral("''")))
-                   : QStringLiteral("(NULL)"));
+        rows << u'(' + SqlLiteral(v) + u')';
     if (!rows.isEmpty())
         db.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES %3").arg(table, fields.first(), rows.join(',')));
 }

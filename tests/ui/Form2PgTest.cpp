@@ -1,4 +1,5 @@
 // The main window on PostgreSQL reached through ODBC, as a user would reach an Oracle database.
+#include "Form2PreviewScenarios.h"
 #include "Form2Scenarios.h"
 
 namespace ft::test {

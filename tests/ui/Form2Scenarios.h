@@ -74,7 +74,8 @@ TEST_P(Form2Scenario, ReconnectAndUserWithoutTables)
     EXPECT_EQ(other.texts("NEW_ONE", "C"), QStringList{"c1"});
 }
 
-// At most 101 records of the column, each once, Null as an empty entry that still counts.
+// At most 101 records of the column, each once, Null as an empty entry (marked as Null) that still
+// counts.
 TEST_P(Form2Scenario, PreviewShowsAtMost101Values)
 {
     const std::tuple<const char*, int, bool> cases[] = {
@@ -83,8 +84,10 @@ TEST_P(Form2Scenario, PreviewShowsAtMost101Values)
         std::vector<CellValue> values;
         for (int i = 0; i < rows; ++i)
             values.push_back(QStringLiteral("v%1").arg(i, 3, 10, QLatin1Char('0')));
-        if (withNull)
+        if (withNull) {
+            values.push_back(QString());
             values.push_back(std::nullopt);
+        }
         MakeTable(db(), table, {"V"}, values);
     }
     windows->next(db().profile());
@@ -93,33 +96,49 @@ TEST_P(Form2Scenario, PreviewShowsAtMost101Values)
         SCOPED_TRACE(table);
         ClickEntry(*form2().ListView1, table);
         const QStringList shown = form2().ListView3->entries();
-        EXPECT_EQ(shown.size(), std::min(rows + int(withNull), 101));
-        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+        EXPECT_EQ(shown.size(), std::min(rows + 2 * int(withNull), 101));
         if (withNull) {
-            EXPECT_EQ(Sorted(shown), (QStringList{"", "v000", "v001"}));
+            // The Null and the empty text have the same empty text; only the Null is drawn as NULL.
+            EXPECT_EQ(Sorted(shown), (QStringList{"", "", "v000", "v001"}));
+            QList<bool> nulls;
+            for (int row = 0; row < shown.size(); ++row)
+                nulls << form2().ListView3->entryIsNull(row);
+            EXPECT_EQ(nulls.count(true), 1);
+            EXPECT_EQ(shown.value(nulls.indexOf(true)), QString());
+        } else {
+            EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
         }
     }
 }
 
 // A whole run from the window: questions, messages, what is written, the progress values (kept
-// unrounded, shown in whole percent) and the refreshed preview.
+// unrounded, shown in whole percent), the refreshed preview, and the outcome on the bar (no text
+// before the first run). Cancel on any question writes nothing; an empty answer confirmed where an
+// empty replacement is allowed removes.
 TEST_P(Form2Scenario, StartChangingRunsTheChosenOperation)
 {
     const QStringList unchanged = Sorted({"a b", " c ", "d  e"});
     const std::vector<double> fullPass{100.0 / 3.0, 200.0 / 3.0, 100.0};
-    const QString replace = QStringLiteral("Replace All Spaces in Selected Field With...");
-    const QString removeFirst = QStringLiteral("Remove First x Character(s) in Selected Field");
     const struct {
         const char* name;
         QString operation;   // empty: the drop-down as the load left it
-        QStringList answers, prompts, messages;
+        std::vector<CellValue> answers;   // nullopt: cancelled
+        QStringList prompts, messages;
         QStringList values;  // sorted
+        QString bar;
     } cases[] = {
-        {"first entry, no questions", {}, {}, {}, {}, Sorted({"ab", "c", "de"})},
-        {"Replace With: cancelled", replace, {}, {"Replace With:"}, {}, unchanged},
-        {"Replace With: answered", replace, {"_"}, {"Replace With:"}, {}, Sorted({"a_b", "_c_", "d__e"})},
-        {"not a number", removeFirst, {"abc"}, {"Enter Number:"}, {"Must enter number"}, unchanged},
-        {"a count", removeFirst, {"1"}, {"Enter Number:"}, {}, Sorted({" b", "c ", "  e"})},
+        {"first entry, no questions", {}, {}, {}, {}, Sorted({"ab", "c", "de"}), "3 of 3 records changed"},
+        {"Replace With: cancelled", kReplaceAllSpaces, {std::nullopt}, {"Replace With:"}, {}, unchanged, "Nothing written: cancelled"},
+        {"Replace With: left empty", kReplaceAllSpaces, {""}, {"Replace With:"}, {}, unchanged, "Nothing written: no answer given"},
+        {"Replace With: answered", kReplaceAllSpaces, {"_"}, {"Replace With:"}, {}, Sorted({"a_b", "_c_", "d__e"}),
+         "3 of 3 records changed"},
+        {"Find What: answered, Replace With: cancelled", kReplaceTextBefore, {"b", std::nullopt},
+         {"Find What:", "Replace With:"}, {}, unchanged, "Nothing written: cancelled"},
+        {"Find What: answered, Replace With: left empty", kReplaceTextBefore, {"b", ""}, {"Find What:", "Replace With:"},
+         {}, Sorted({"b", " c ", "d  e"}), "1 of 3 records changed"},
+        {"not a number", kRemoveFirstChars, {"abc"}, {"Enter Number:"}, {"Must enter number"}, unchanged,
+         "Nothing written: no number given"},
+        {"a count", kRemoveFirstChars, {"1"}, {"Enter Number:"}, {}, Sorted({" b", "c ", "  e"}), "3 of 3 records changed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +147,7 @@ TEST_P(Form2Scenario, StartChangingRunsTheChosenOperation)
         windows = std::make_unique<Form1Harness>();
         windows->next(db().profile());
         ui::Form2& w = form2();
+        EXPECT_FALSE(w.ProgressBar1->isTextVisible()) << "no text before the first run";
         if (!c.operation.isEmpty())
             w.Combo1->setCurrentIndex(w.Combo1->findText(c.operation));
         w.ListView3->addEntry(QStringLiteral("left over"));
@@ -157,6 +177,8 @@ TEST_P(Form2Scenario, StartChangingRunsTheChosenOperation)
         EXPECT_EQ(Sorted(w.ListView3->entries()), c.values);
         EXPECT_THAT(progress, testing::Pointwise(testing::DoubleEq(), writes ? fullPass : std::vector<double>{}));
         EXPECT_EQ(shown, (writes ? std::vector<int>{33, 67, 100} : std::vector<int>{}));
+        EXPECT_TRUE(w.ProgressBar1->isTextVisible());
+        EXPECT_EQ(w.ProgressBar1->text(), c.bar);
         EXPECT_EQ(w.pointer().pointer(), cleaning::PointerDefault);
         EXPECT_FALSE(w.isBusy());
     }
