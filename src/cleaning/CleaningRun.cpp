@@ -123,9 +123,13 @@ RunOutcome RunSteps::run()
     if (next == Next::RecordLoop && recordLoop() == Next::Stop)
         return outcome_;
 
-    refreshPreview();
+    // A dry run changed nothing: the preview already shows what is there.
+    if (!request_.dryRun)
+        refreshPreview();
+    else
+        (void)attempt([&] { ports_.pointer.setPointer(PointerDefault); });
 
-    if (outcome_.recordsLeftUnchanged > 1)
+    if (outcome_.recordsLeftUnchanged > 1 && !request_.dryRun)
         (void)attempt([&] { ports_.messages.showMessage(CleaningRun::leftUnchangedMessage(outcome_)); });
     if (handler_.failures() > 0 || outcome_.recordsLeftUnchanged > 0)
         outcome_.failed = true;
@@ -416,7 +420,10 @@ void RunSteps::refreshPreview()
         if (atEnd)
             break;
         handler_.step(662, [&] { ports_.events.processEvents(); });
-        handler_.step(664, [&] { ports_.preview.addPreviewEntry(records_->value().toString()); });
+        handler_.step(664, [&] {
+            const db::FieldValue value = records_->value();
+            value.isNull ? ports_.preview.addNullPreviewEntry() : ports_.preview.addPreviewEntry(value.toString());
+        });
         if (auto failure = attempt([&] { records_->moveNext(); })) {
             handler_.report(666, describeFailure(failure));
             break;

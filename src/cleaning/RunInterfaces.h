@@ -45,6 +45,8 @@ public:
     virtual ~PreviewSink() = default;
     virtual void clearPreview() = 0;
     virtual void addPreviewEntry(const QString& text) = 0;
+    // A Null value: shown as the empty text unless the preview tells it apart.
+    virtual void addNullPreviewEntry() { addPreviewEntry(QString()); }
 };
 
 class PointerSink {

@@ -36,7 +36,7 @@ void FieldPreview::fill(const db::ConnectionProfile& profile, const QString& tab
             target.events.processEvents();
             const db::FieldValue value = records.value();
             if (value.isNull)
-                target.preview.addNullEntry();
+                target.preview.addNullPreviewEntry();
             else
                 target.preview.addPreviewEntry(value.toString());
             records.moveNext();

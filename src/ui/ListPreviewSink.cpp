@@ -14,7 +14,7 @@ void ListPreviewSink::addPreviewEntry(const QString& text)
     list_.addEntry(text);
 }
 
-void ListPreviewSink::addNullEntry()
+void ListPreviewSink::addNullPreviewEntry()
 {
     list_.addNullEntry();
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The preview list as the run and the field click fill it. The run hands texts alone (a Null as the
-// empty text); the field click also says which values are Null.
+// The preview list as the run and the field click fill them, Null told apart from the empty text.
 
 #include "cleaning/RunInterfaces.h"
 
@@ -14,7 +13,7 @@ public:
 
     void clearPreview() override;
     void addPreviewEntry(const QString& text) override;
-    void addNullEntry();
+    void addNullPreviewEntry() override;
 
 private:
     ReportList& list_;

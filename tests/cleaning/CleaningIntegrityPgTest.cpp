@@ -60,4 +60,39 @@ TEST_P(PostgresIntegrity, FieldsThatHoldNoTextAreRefusedBeforeAnyQuestion)
     }
 }
 
+// Each write goes with its savepoint in one message: a trigger that raises on some rows after
+// writing elsewhere leaves nothing behind for them, every refusal is counted, the first reported.
+TEST_P(PostgresIntegrity, RefusedStatementsAreUndoneWithEverythingTheyDid)
+{
+    makeTable({"xa", "xb", "xc", "xb", "xd"});
+    db().exec(R"(CREATE TABLE "log" ("x" text))");
+    db().exec(R"(CREATE FUNCTION "logs"() RETURNS trigger LANGUAGE plpgsql AS $$
+                 BEGIN INSERT INTO "log" VALUES (NEW."F");
+                   IF NEW."F" = 'b' THEN RAISE EXCEPTION 'b is refused'; END IF; RETURN NEW; END $$)");
+    db().exec(R"(CREATE TRIGGER "logs" AFTER UPDATE ON "T" FOR EACH ROW EXECUTE FUNCTION "logs"())");
+    FakeRunPorts ports({"1"});
+    const RunOutcome outcome = run(ports, request(opName(24)));
+    EXPECT_EQ(readBack(), (Cells{"a", "xb", "c", "xb", "d"}));
+    EXPECT_EQ(db().texts("log", "x"), (QStringList{"a", "c", "d"}));
+    EXPECT_EQ(ports.reportsAt, std::vector<int>{558 + 6});
+    ASSERT_EQ(ports.reportTexts.size(), 1);
+    EXPECT_TRUE(ports.reportTexts[0].contains("b is refused")) << ports.reportTexts[0].toStdString();
+    EXPECT_EQ(outcome.leftUnchanged(cleaning::LeftUnchanged::Refused), 2);
+    EXPECT_TRUE(outcome.committed);
+}
+
+// The column is read a batch at a time; a dry run over more than one batch sees every record.
+TEST_P(PostgresIntegrity, ColumnsLongerThanOneBatchAreReadWhole)
+{
+    db().exec(R"(CREATE TABLE "T" ("id" integer, "F" varchar(20)))");
+    db().exec(R"(INSERT INTO "T" SELECT g, CASE WHEN g % 3 = 0 THEN 'a b' ELSE 'ab' END FROM generate_series(1, 20001) g)");
+    FakeRunPorts ports;
+    RunRequest r = request(opName(1));
+    r.dryRun = true;
+    const RunOutcome outcome = run(ports, r);
+    EXPECT_EQ(outcome.recordsVisited, 20001);
+    EXPECT_EQ(outcome.recordsChanged, 6667);
+    EXPECT_EQ(db().openSessions(), 0) << "nothing left open";
+}
+
 } // namespace ft::test

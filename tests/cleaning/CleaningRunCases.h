@@ -112,9 +112,11 @@ TEST_P(CleaningRunCase, Scenarios)
         EXPECT_EQ(outcome.failed, s.ends != Ends::Written);
         EXPECT_EQ(outcome.committed && outcome.recordsVisited == int(s.before.size()) && outcome.recordsLeftUnchanged == 0,
                   s.ends == Ends::Written);
-        // The preview is refreshed once with the first 101 values after the run.
-        EXPECT_EQ(ports.previewClears, s.ends == Ends::Stopped ? 0 : 1);
-        EXPECT_EQ(ports.preview.size(), s.ends == Ends::Stopped ? 0 : std::min<qsizetype>(101, qsizetype(s.after.size())));
+        // The preview is refreshed once with the first 101 values after the run; a dry run changed
+        // nothing and leaves it.
+        const bool refreshed = s.ends != Ends::Stopped && !request.dryRun;
+        EXPECT_EQ(ports.previewClears, refreshed ? 1 : 0);
+        EXPECT_EQ(ports.preview.size(), refreshed ? std::min<qsizetype>(101, qsizetype(s.after.size())) : 0);
         if (s.ends == Ends::Stopped) {   // only an empty field list leaves the pointer alone
             EXPECT_EQ(ports.pointers, (request.fieldListCount == 0 ? std::vector<int>{} : std::vector<int>{11, 0}));
         }
