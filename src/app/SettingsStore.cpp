@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include "app/OwnerOnlyFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,43 +12,15 @@
 #include <optional>
 
 #include <stdexcept>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ft {
 namespace {
 
 const QString kSection = QStringLiteral("Fieldtidy");
 
-// Owner-only while QSettings writes its temporary file and renames it into place.
-class OwnerOnlyUmask {
-public:
-    OwnerOnlyUmask() : previous_(::umask(077)) {}
-    ~OwnerOnlyUmask() { ::umask(previous_); }
-    OwnerOnlyUmask(const OwnerOnlyUmask&) = delete;
-    OwnerOnlyUmask& operator=(const OwnerOnlyUmask&) = delete;
-
-private:
-    mode_t previous_;
-};
-
 QString key(const QString& name)
 {
     return kSection + QLatin1Char('/') + name;
-}
-
-// Closes up the file to its owner, but only a regular file of this user, and never through a
-// symbolic link: whatever else sits under that name is not ours to change.
-void restrictToOwner(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
-        (void)::fchmod(fd, info.st_mode & 0700);
-    ::close(fd);
 }
 
 // Why the file at path cannot be read as settings, or nothing when it can (or is not there).
@@ -98,7 +72,7 @@ SettingsStore::SettingsStore(const QString& filePath)
     : path_(filePath), settings_(std::make_unique<QSettings>(filePath, QSettings::NativeFormat))
 {
     // A file left readable by others by an earlier version is closed up at once.
-    restrictToOwner(path_);
+    RestrictToOwner(path_);
     if (const std::optional<QString> reason = unreadableBecause(path_, *settings_)) {
         problem_ = QStringLiteral("The settings file %1 cannot be read as settings (%2). The stored connection is "
                                   "not used, and the file is left as it is.")
@@ -121,7 +95,7 @@ void SettingsStore::write(const QString& name, const QString& value)
     QDir().mkpath(QFileInfo(path_).absolutePath());
     settings_->setValue(key(name), value);
     settings_->sync();
-    restrictToOwner(path_);
+    RestrictToOwner(path_);
     if (settings_->status() != QSettings::NoError)
         throw std::runtime_error("The settings file " + path_.toStdString() + " cannot be written.");
     problem_.reset();   // written as asked: the file is settings again

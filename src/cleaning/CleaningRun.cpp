@@ -98,6 +98,7 @@ private:
     const Operation* operation_ = nullptr;
     QStringList answers_;
     std::optional<BoundTransform> transform_;
+    std::unique_ptr<JournalRecording> recording_;
     QSet<StatementNumber> reportedInLoop_;
 };
 
@@ -250,6 +251,8 @@ RunSteps::Next RunSteps::recordLoop()
         ports_.progress.setStageProgress(RunStage::Reading, rows, -1);
         ports_.events.repaintOnly();
     });
+    const bool journaling = !request_.dryRun && ports_.journal;
+    records_->setJournaling(journaling);
     if (auto failure = attempt([&] {
             records_->open(statements_.query(), *connection_, db::adOpenStatic, db::adLockOptimistic);
         })) {
@@ -259,6 +262,22 @@ RunSteps::Next RunSteps::recordLoop()
     if (auto failure = attempt([&] { lastIndex_ = records_->recordCount() - 1; })) {
         stop(120, failure);
         return Next::Stop;
+    }
+    if (journaling) {
+        if (auto failure = attempt([&] {
+                JournalRun run;
+                run.target = JournalTarget(request_.profile);
+                run.table = request_.table;
+                run.field = request_.field;
+                run.operation = op.name;
+                run.answers = answers_;
+                run.time = QDateTime::currentDateTimeUtc();
+                run.identityNames = records_->journalNames();
+                recording_ = ports_.journal->record(run);
+            })) {
+            stop(op.loopHead, failure);
+            return Next::Stop;
+        }
     }
 
     const double recordTotal = static_cast<double>(lastIndex_) + 1.0;
@@ -307,12 +326,33 @@ RunSteps::Next RunSteps::recordLoop()
     }
 
     if (inTransaction_) {
+        // The journal reaches the disk before the table's changes do, and offers them for undo
+        // only once they have.
+        if (recording_) {
+            if (auto failure = attempt([&] {
+                    JournalRun counts;
+                    counts.recordsVisited = outcome_.recordsVisited;
+                    counts.recordsChanged = outcome_.recordsChanged;
+                    counts.recordsLeftUnchanged = outcome_.recordsLeftUnchanged;
+                    recording_->commit(counts);
+                })) {
+                stop(op.loopNumber(LoopStep::End), failure);
+                return Next::Stop;
+            }
+        }
         if (auto failure = attempt([&] { connection_->commit(); })) {
             stop(op.loopNumber(LoopStep::End), failure);
             return Next::Stop;
         }
         inTransaction_ = false;
         outcome_.committed = true;
+        if (recording_ && outcome_.recordsChanged > 0) {
+            if (auto failure = attempt([&] { recording_->markComplete(); }))
+                handler_.report(op.loopNumber(LoopStep::End), CleaningRun::kJournalIncomplete + describeFailure(failure));
+            else
+                outcome_.undoable = true;
+        }
+        recording_.reset();
     }
     outcome_.loopCompleted = true;
     return Next::Refresh;
@@ -363,13 +403,18 @@ RunSteps::Next RunSteps::writeRecord(const Operation& op, const Record& record)
 {
     const StatementNumber number = op.loopNumber(LoopStep::Write);
     db::WriteResult result = db::WriteResult::Written;
+    const bool journal = recording_ && record.changes;
+    JournalEntry entry;
+    QStringList returned;
     if (auto failure = attempt([&] {
+            if (journal)
+                entry.oldValue = records_->storedValue(*connection_);   // before the write replaces it
             const TextView oldText = record.value.text;
             const TextView newText = *record.newText;
             QString& sql = statements_.write(QStringView(oldText.data(), qsizetype(oldText.size())),
                                              QStringView(newText.data(), qsizetype(newText.size())));
             records_->appendConfinement(sql);
-            result = connection_->executeConfined(sql, records_->writeTraits(), *record.newText);
+            result = connection_->executeConfined(sql, records_->writeTraits(), *record.newText, journal ? &returned : nullptr);
         })) {
         if (isConnectionLost(failure)) {
             stop(number, failure);
@@ -383,6 +428,17 @@ RunSteps::Next RunSteps::writeRecord(const Operation& op, const Record& record)
         ++outcome_.recordsWritten;
         if (record.changes)
             ++outcome_.recordsChanged;
+        if (journal) {
+            if (auto failure = attempt([&] {
+                    entry.identity = records_->journalIdentity(returned);
+                    entry.before = records_->journalBefore();
+                    entry.newValue = db::StoredValue::text(*record.newText);
+                    recording_->add(entry);
+                })) {
+                stop(number, failure);   // a change the journal cannot hold is not committed
+                return Next::Stop;
+            }
+        }
         break;
     case db::WriteResult::NotFound:
         recordFailed(number, LeftUnchanged::ChangedByOthers, CleaningRun::kChangedSinceRead);
@@ -443,6 +499,7 @@ void RunSteps::stop(StatementNumber number, const std::exception_ptr& failure)
     if (inTransaction_ && !isConnectionLost(failure))
         (void)attempt([&] { connection_->rollback(); });
     inTransaction_ = false;
+    recording_.reset();   // never committed: the journal keeps nothing of this run
     (void)attempt([&] { ports_.pointer.setPointer(PointerDefault); });
     outcome_.end = RunEnd::Stopped;
     outcome_.failed = true;

@@ -8,6 +8,7 @@
 
 #include "cleaning/ErrorReport.h"
 #include "cleaning/RunInterfaces.h"
+#include "cleaning/RunJournal.h"
 #include "db/ConnectionProfile.h"
 
 #include <QString>
@@ -40,6 +41,8 @@ struct RunPorts {
     EventPump& events;
     // Dry runs: each record's old and new text (new text absent when it could not be computed).
     std::function<void(const QString& oldText, const std::optional<QString>& newText)> dryRunRecord = {};
+    // Where a run that writes records what it changed, so it can be undone; none: not recorded.
+    RunJournal* journal = nullptr;
 };
 
 // How a run ended.
@@ -76,6 +79,7 @@ struct RunOutcome {
     int recordsLeftUnchanged = 0; // records that could not be written as computed, all reasons
     int leftUnchangedBy[kLeftUnchangedReasons] = {};   // by LeftUnchanged
     bool committed = false;       // the run's writes reached the table
+    bool undoable = false;        // and the journal offers them for undo
 
     int leftUnchanged(LeftUnchanged reason) const { return leftUnchangedBy[static_cast<int>(reason)]; }
 };
@@ -99,6 +103,8 @@ public:
         "was left unchanged");
     static inline const QString kChangedSinceRead = QStringLiteral(
         "The record was changed or deleted by another program since the run read it; it was left unchanged");
+    static inline const QString kJournalIncomplete = QStringLiteral(
+        "The changes were written, but the journal could not mark the run as complete, so it cannot be undone: ");
     static inline const QString kStoredOtherwise = QStringLiteral(
         "The database would store a different text than the one computed (the column converts it, or a trigger "
         "changes it); the record was left unchanged");

@@ -6,7 +6,9 @@
 #include "db/ChunkedArray.h"
 #include "db/CompactColumn.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <string_view>
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,17 @@ struct WriteTraits {
     bool valueCondition = true;       // the row condition also asks for the value the run read
     bool statementSavepoint = true;   // a refused statement is undone by a savepoint of its own
     bool verifyStored = false;        // the statement returns what it stored, compared with the new text
+    bool returnIdentity = false;      // the statement returns what names its row in the journal
+};
+
+// A value exactly as stored, for putting it back: its storage class and its content.
+struct StoredValue {
+    enum class Kind : std::uint8_t { Null, Text, Integer, Real, Blob };
+    Kind kind = Kind::Null;
+    QByteArray data;   // Text: UTF-8; Integer: decimal digits; Real: decimal that reads back exactly; Blob: bytes
+
+    static StoredValue text(std::u16string_view text);
+    bool operator==(const StoredValue&) const = default;
 };
 
 // Why a record's texts cannot go into its statement exactly, as reported for that record.
@@ -49,6 +62,8 @@ struct ConfinableRead {
     ChunkedArray<std::uint32_t> oids;       // PostgreSQL tableoid
     CompactColumn texts;                    // Oracle ROWID
     QString identityColumn;                 // SQLite: rowid, _rowid_ or oid
+    bool journaling = false;                // asked for before the read: rows are to be journaled
+    QStringList journalNames;               // what names a row in the journal, as SQL names
 
     // Told the number of records read so far, every few hundred records.
     std::function<void(long long)> progress;

@@ -185,6 +185,9 @@ bool Connection::Impl::execGuarded(QSqlQuery& q, const QString& sql, bool savepo
             throw ConnectionLost(ErrorText(s.lastError()), command);
     };
     step(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    // The whole result is fetched before the savepoint goes: a streaming driver would lose the
+    // rows still to come when the next command runs.
+    q.setForwardOnly(false);
     if (q.exec(sql)) {
         step(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
         return true;
@@ -370,10 +373,41 @@ std::unique_ptr<RecordSet> Connection::execute(const QString& sql)
     return set;
 }
 
-WriteResult Connection::executeConfined(const QString& sql, const WriteTraits& traits, std::u16string_view newText)
+WriteResult Connection::executeConfined(const QString& sql, const WriteTraits& traits, std::u16string_view newText,
+                                        QStringList* returned)
 {
     d->requireOpen();
-    return d->dialect->executeConfined(*d, sql, traits, newText);
+    return d->dialect->executeConfined(*d, sql, traits, newText, returned);
+}
+
+void Connection::appendIdentityCondition(QString& out, const QStringList& names, const QStringList& values) const
+{
+    d->requireOpen();
+    d->dialect->appendIdentityCondition(out, names, values);
+}
+
+void Connection::appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const
+{
+    d->requireOpen();
+    d->dialect->appendValueCondition(out, field, value);
+}
+
+void Connection::appendLiteral(QString& out, const StoredValue& value) const
+{
+    d->requireOpen();
+    d->dialect->appendLiteral(out, value);
+}
+
+void Connection::appendReturning(QString& out, const QStringList& names) const
+{
+    d->requireOpen();
+    d->dialect->appendReturning(out, names);
+}
+
+WriteTraits Connection::tableTraits(const QString& table, const QString& field)
+{
+    d->requireOpen();
+    return d->dialect->tableTraits(*d, table, field);
 }
 
 std::optional<TextProblem> Connection::writeProblem(std::u16string_view oldText, std::u16string_view newText) const
@@ -397,6 +431,7 @@ bool Connection::hasRecords(const QString& query)
     const bool any = q.next();
     if (!any && q.lastError().isValid())
         throw DbError(ErrorText(q.lastError()), query);
+    while (q.next()) {}   // read to its end: a streaming driver would otherwise drop the rest noisily
     return any;
 }
 

@@ -57,13 +57,22 @@ public:
     // transaction stays usable. newText is what the record must hold afterwards, for the traits
     // that check it. Throws DbError when refused; ConnectionLost (below) when the connection or its
     // transaction can no longer be used.
-    WriteResult executeConfined(const QString& sql, const WriteTraits& traits = {}, std::u16string_view newText = {});
+    WriteResult executeConfined(const QString& sql, const WriteTraits& traits = {}, std::u16string_view newText = {},
+                                QStringList* returned = nullptr);
     // Why the two texts of a record's statement cannot stand in it exactly, if they cannot.
     std::optional<TextProblem> writeProblem(std::u16string_view oldText, std::u16string_view newText) const;
     // Throws NotCleanable, with a message for the user, when the field cannot be cleaned.
     void checkCleanable(const QString& table, const QString& field);
     // Whether the query returns at least one record; reads no more than the first.
     bool hasRecords(const QString& query);
+
+    // Writing a journaled value back (an undo): the row its identity names, still holding the
+    // value given (nullopt: Null), set to a literal that stores the value exactly.
+    void appendIdentityCondition(QString& out, const QStringList& names, const QStringList& values) const;
+    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const;
+    void appendLiteral(QString& out, const StoredValue& value) const;
+    void appendReturning(QString& out, const QStringList& names) const;
+    WriteTraits tableTraits(const QString& table, const QString& field);
 
     // The transaction a run writes in: begun before it reads, so that it writes over what it read
     // (on SQLite this takes the write lock, and fails within seconds when another program holds it).

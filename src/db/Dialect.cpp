@@ -28,6 +28,20 @@ public:
     {
         throw NoRowIdentity(read.table, Connection::fieldQuery(read.table, read.field));
     }
+    QStringList journalIdentity(const ConfinableRead& read, std::size_t, const QStringList&) const override
+    {
+        throw NoRowIdentity(read.table, Connection::fieldQuery(read.table, read.field));
+    }
+    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const override
+    {
+        out.append(u" AND ").append(Connection::quoteIdentifier(field));
+        if (!value) {
+            out.append(u" IS NULL");
+            return;
+        }
+        out.append(u" = ");
+        Connection::appendQuotedText(out, exact::toQString(*value));
+    }
 };
 
 } // namespace
@@ -74,9 +88,10 @@ bool Dialect::rewriteKeepsValue(const ConfinableRead&, std::size_t) const
     return true;
 }
 
-WriteResult Dialect::executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits, std::u16string_view)
+WriteResult Dialect::executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
+                                     std::u16string_view, QStringList*)
 {
-    QSqlQuery q = c.newQuery();
+    QSqlQuery& q = c.writer();
     if (c.execGuarded(q, sql, traits.statementSavepoint))
         return q.numRowsAffected() == 0 ? WriteResult::NotFound : WriteResult::Written;
     // The error's type is no guide, so the connection itself is asked.
@@ -84,6 +99,46 @@ WriteResult Dialect::executeConfined(Connection::Impl& c, const QString& sql, co
     if (!(failureAbortsTransaction() && c.inTransaction) && !c.alive())
         throw ConnectionLost(text, sql);
     throw DbError(text, sql);
+}
+
+StoredValue Dialect::storedValue(Connection::Impl&, const ConfinableRead& read, std::size_t row) const
+{
+    if (read.values.isNull(row))
+        return {};
+    return StoredValue::text(read.values.text(row));
+}
+
+QStringList Dialect::journalBefore(const ConfinableRead&, std::size_t) const
+{
+    return {};
+}
+
+void Dialect::appendReturning(QString&, const QStringList&) const {}
+
+void Dialect::appendIdentityCondition(QString& out, const QStringList& names, const QStringList& values) const
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        out.append(i == 0 ? u" WHERE " : u" AND ").append(names[i]).append(u" = ");
+        Connection::appendQuotedText(out, values.value(i));
+    }
+}
+
+void Dialect::appendLiteral(QString& out, const StoredValue& value) const
+{
+    if (value.kind == StoredValue::Kind::Null)
+        out.append(u"NULL");
+    else
+        Connection::appendQuotedText(out, exact::fromUtf8(value.data));
+}
+
+WriteTraits Dialect::tableTraits(Connection::Impl&, const QString&, const QString&)
+{
+    return WriteTraits{};
+}
+
+StoredValue StoredValue::text(std::u16string_view text)
+{
+    return StoredValue{Kind::Text, exact::toUtf8(text)};
 }
 
 bool Dialect::failureAbortsTransaction() const

@@ -36,10 +36,31 @@ public:
     virtual std::optional<TextProblem> writeProblem(std::u16string_view oldText, std::u16string_view newText) const;
     // Whether a statement that writes a record's own text back leaves the stored value as it was.
     virtual bool rewriteKeepsValue(const ConfinableRead& read, std::size_t row) const;
-    // Runs one confined write statement. Throws DbError when the database refuses it (with that
-    // statement undone), ConnectionLost when the connection or its transaction is gone.
+    // Runs one confined write statement; what it returns for the journal goes to returned. Throws
+    // DbError when the database refuses it (with that statement undone), ConnectionLost when the
+    // connection or its transaction is gone.
     virtual WriteResult executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
-                                        std::u16string_view newText);
+                                        std::u16string_view newText, QStringList* returned);
+
+    // The journal. What names a written row there (values for read.journalNames), given what its
+    // statement returned; the value it held, exactly; and the SQL that finds it again later.
+    virtual QStringList journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList& returned) const = 0;
+    virtual StoredValue storedValue(Connection::Impl& c, const ConfinableRead& read, std::size_t row) const;
+    // Where a write moves its row: the row's place as read (the leading identity values), for
+    // following it later; empty where rows stay put.
+    virtual QStringList journalBefore(const ConfinableRead& read, std::size_t row) const;
+    // What a statement must return for the journal to follow a row it moves (nothing where rows
+    // stay put).
+    virtual void appendReturning(QString& out, const QStringList& names) const;
+    // " AND "-joined name = value conditions for a journaled identity.
+    virtual void appendIdentityCondition(QString& out, const QStringList& names, const QStringList& values) const;
+    // The field still holds this text (nullopt: Null), exactly.
+    virtual void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const = 0;
+    // A literal that stores exactly this value.
+    virtual void appendLiteral(QString& out, const StoredValue& value) const;
+    // How writes into a field behave when they are not a run over its records (an undo): the value
+    // condition always, the rest as for a run.
+    virtual WriteTraits tableTraits(Connection::Impl& c, const QString& table, const QString& field);
     // A statement that succeeds on any working connection.
     virtual QString aliveProbe() const;
     // Whether a failed statement leaves the whole transaction unusable (undone by a savepoint).

@@ -80,6 +80,14 @@ bool hasLoneSurrogate(std::u16string_view text)
     return false;
 }
 
+QString fromUtf8(const QByteArray& bytes)
+{
+    std::u16string text;
+    if (decodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())), text))
+        return toQString(text);
+    return QString::fromUtf8(bytes);
+}
+
 QByteArray toUtf8(std::u16string_view text)
 {
     QByteArray out;

@@ -22,6 +22,10 @@ bool decodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out);
 // A surrogate without its partner: no encoding but UTF-16 can hold it.
 bool hasLoneSurrogate(std::u16string_view text);
 
+// The text of UTF-8 bytes exactly (a leading U+FEFF kept); bytes that are not UTF-8 are shown as
+// near as can be.
+QString fromUtf8(const QByteArray& bytes);
+
 // The UTF-8 form of valid UTF-16 text, without the replacements a general converter makes.
 QByteArray toUtf8(std::u16string_view text);
 

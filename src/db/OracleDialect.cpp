@@ -86,24 +86,40 @@ void OracleDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
     }
     if (q.lastError().isValid())
         throw DbError(ErrorText(q.lastError()), sql);
+    out.traits = tableTraits(c, out.table, out.field);
+    out.journalNames = QStringList{QStringLiteral("ROWID")};
+}
+
+WriteTraits OracleDialect::tableTraits(Connection::Impl&, const QString&, const QString&)
+{
     // Oracle undoes a failed statement alone; the transaction goes on without a savepoint.
-    out.traits.valueCondition = true;
-    out.traits.statementSavepoint = false;
-    out.traits.verifyStored = false;
+    WriteTraits traits;
+    traits.statementSavepoint = false;
+    return traits;
+}
+
+QStringList OracleDialect::journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList&) const
+{
+    return QStringList{exact::toQString(read.texts.text(row))};
+}
+
+void OracleDialect::appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const
+{
+    out.append(u" AND ").append(Connection::quoteIdentifier(field));
+    if (!value || value->empty()) {
+        out.append(u" IS NULL");   // Oracle stores '' as NULL: "= ''" matches nothing
+    } else {
+        out.append(u" = ");
+        Connection::appendQuotedText(out, exact::toQString(*value));
+    }
 }
 
 void OracleDialect::appendConfinement(QString& out, const ConfinableRead& read, std::size_t row) const
 {
     out.append(u" WHERE ROWID = ");
     Connection::appendQuotedText(out, exact::toQString(read.texts.text(row)));
-    out.append(u" AND ").append(Connection::quoteIdentifier(read.field));
-    const std::u16string_view value = read.values.text(row);
-    if (value.empty()) {
-        out.append(u" IS NULL");   // Oracle stores '' as NULL: "= ''" matches nothing
-    } else {
-        out.append(u" = ");
-        Connection::appendQuotedText(out, exact::toQString(value));
-    }
+    appendValueCondition(out, read.field,
+                         read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
 }
 
 std::optional<TextProblem> OracleDialect::writeProblem(std::u16string_view oldText, std::u16string_view newText) const

@@ -21,6 +21,9 @@ public:
     void appendConfinement(QString& out, const ConfinableRead& read, std::size_t row) const override;
     std::optional<TextProblem> writeProblem(std::u16string_view oldText, std::u16string_view newText) const override;
     QString aliveProbe() const override;
+    QStringList journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList& returned) const override;
+    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const override;
+    WriteTraits tableTraits(Connection::Impl& c, const QString& table, const QString& field) override;
 
     static constexpr int kMaxLiteralBytes = 4000;
     static inline const QString kEncodingProbe = QStringLiteral("SELECT UNISTR('\\00E9\\D83D\\DE00') FROM DUAL");

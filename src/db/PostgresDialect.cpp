@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -207,26 +208,99 @@ void PostgresDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
     if (ownTransaction)
         c.db.rollback();   // nothing was written; the snapshot goes
     out.traits = WriteTraits{};   // a value condition and a savepoint on every statement
+    if (out.journaling) {
+        out.journalNames = journalNames(c, out.table);
+        out.traits.returnIdentity = true;
+    }
+}
+
+QStringList PostgresDialect::journalNames(Connection::Impl& c, const QString& table) const
+{
+    // A key outlives every rewrite of the table; without one, the row's place after the write and
+    // the transaction that wrote it (so a row moved since, or a new row in its place, is not taken
+    // for it).
+    const QString sql =
+        QStringLiteral("SELECT a.attname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_attribute a"
+                       " ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey)"
+                       " WHERE i.indrelid = pg_catalog.to_regclass(%1) AND i.indisprimary"
+                       " ORDER BY pg_catalog.array_position(i.indkey::int2[], a.attnum)")
+            .arg(Connection::quoteText(Connection::quoteIdentifier(table)));
+    QSqlQuery q = c.newQuery();
+    if (!c.execGuarded(q, sql, true))
+        throw DbError(ErrorText(q.lastError()), sql);
+    QStringList names;
+    while (q.next())
+        names << Connection::quoteIdentifier(q.value(0).toString());
+    // The table's file too: a rewrite (VACUUM FULL, CLUSTER) moves every row, and a ctid then
+    // names whichever row landed there.
+    if (names.isEmpty())
+        names = QStringList{QStringLiteral("tableoid"), QStringLiteral("ctid"), QStringLiteral("xmin"),
+                            QStringLiteral("pg_catalog.pg_relation_filenode(tableoid)")};
+    return names;
+}
+
+QStringList PostgresDialect::journalIdentity(const ConfinableRead&, std::size_t, const QStringList& returned) const
+{
+    return returned;
+}
+
+QStringList PostgresDialect::journalBefore(const ConfinableRead& read, std::size_t row) const
+{
+    if (!read.journalNames.contains(QLatin1String("ctid")))
+        return {};   // a key does not move
+    const quint64 packed = quint64(read.numbers[row]);
+    return QStringList{QString::number(read.oids[row]), QStringLiteral("(%1,%2)").arg(packed >> 16).arg(packed & 0xffffU)};
+}
+
+void PostgresDialect::appendReturning(QString& out, const QStringList& names) const
+{
+    for (qsizetype i = 0; i < names.size(); ++i)
+        out.append(i == 0 ? u" RETURNING " : u", ").append(names[i]).append(u"::text");
+}
+
+void PostgresDialect::appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const
+{
+    const QString quoted = Connection::quoteIdentifier(field);
+    if (!value) {
+        out.append(u" AND ").append(quoted).append(u" IS NULL");
+        return;
+    }
+    out.append(u" AND ").append(storedBytes(quoted)).append(u" = pg_catalog.decode('");
+    exact::appendHex(out, exact::toUtf8(*value));
+    out.append(u"', 'hex')");
 }
 
 WriteResult PostgresDialect::executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
-                                             std::u16string_view newText)
+                                             std::u16string_view, QStringList* returned)
 {
-    (void)newText;
     const bool savepoint = traits.statementSavepoint && c.inTransaction;
     if (!native_)
-        return executeBatched(c, sql, savepoint);
-    return executeNative(c, sql, savepoint);
+        return executeBatched(c, sql, savepoint, returned);
+    return executeNative(c, sql, savepoint, returned);
 }
 
-WriteResult PostgresDialect::executeBatched(Connection::Impl& c, const QString& sql, bool savepoint)
+WriteResult PostgresDialect::executeBatched(Connection::Impl& c, const QString& sql, bool savepoint, QStringList* returned)
 {
     // Through ODBC: the same three commands in one execution; the driver returns a result for
     // each, and the statement's is the second.
     QSqlQuery& q = c.writer();
+    // A statement that returns rows counts them; one that does not reports what it changed.
+    const auto rowsOf = [&] {
+        if (!q.isSelect())
+            return (long long)q.numRowsAffected();
+        long long rows = 0;
+        while (q.next()) {
+            if (rows++ == 0 && returned) {
+                returned->clear();
+                for (int i = 0; i < q.record().count(); ++i)
+                    *returned << q.value(i).toString();
+            }
+        }
+        return rows;
+    };
     if (!savepoint) {
         if (q.exec(sql))
-            return q.numRowsAffected() == 0 ? WriteResult::NotFound : WriteResult::Written;
+            return rowsOf() == 0 ? WriteResult::NotFound : WriteResult::Written;
         const QString error = ErrorText(q.lastError());
         if (c.inTransaction || !c.alive())
             throw ConnectionLost(error, sql);
@@ -236,7 +310,7 @@ WriteResult PostgresDialect::executeBatched(Connection::Impl& c, const QString& 
     long long affected = 0;
     if (ok) {
         ok = q.nextResult();
-        affected = q.numRowsAffected();
+        affected = ok ? rowsOf() : 0;
         while (ok && q.nextResult()) {}
         ok = ok && !q.lastError().isValid();
     }
@@ -253,7 +327,7 @@ WriteResult PostgresDialect::executeBatched(Connection::Impl& c, const QString& 
     throw DbError(error, sql);
 }
 
-WriteResult PostgresDialect::executeNative(Connection::Impl& c, const QString& sql, bool savepoint)
+WriteResult PostgresDialect::executeNative(Connection::Impl& c, const QString& sql, bool savepoint, QStringList* returned)
 {
     // A failed statement abandons the whole transaction, so it runs under a savepoint of its own.
     // The three commands travel as one message; the rollback, when needed, as a second.
@@ -282,6 +356,11 @@ WriteResult PostgresDialect::executeNative(Connection::Impl& c, const QString& s
             }
         } else if (index == statementAt) {
             affected = status == PGRES_TUPLES_OK ? PQntuples(result) : QByteArray(PQcmdTuples(result)).toLongLong();
+            if (returned && status == PGRES_TUPLES_OK && PQntuples(result) > 0) {
+                returned->clear();
+                for (int i = 0; i < PQnfields(result); ++i)
+                    *returned << QString::fromUtf8(PQgetvalue(result, 0, i));
+            }
         }
         PQclear(result);
         ++index;
@@ -317,14 +396,10 @@ void PostgresDialect::appendConfinement(QString& out, const ConfinableRead& read
         .append(u',')
         .append(QString::number(packed & 0xffffU))
         .append(u")'");
-    const QString field = Connection::quoteIdentifier(read.field);
-    if (read.values.isNull(row)) {
-        out.append(u" AND ").append(field).append(u" IS NULL");
-    } else {
-        out.append(u" AND ").append(storedBytes(field)).append(u" = pg_catalog.decode('");
-        exact::appendHex(out, exact::toUtf8(read.values.text(row)));
-        out.append(u"', 'hex')");
-    }
+    appendValueCondition(out, read.field,
+                         read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
+    if (read.traits.returnIdentity)
+        appendReturning(out, read.journalNames);
 }
 
 } // namespace ft::db

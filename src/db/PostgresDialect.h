@@ -19,7 +19,11 @@ public:
     void appendConfinement(QString& out, const ConfinableRead& read, std::size_t row) const override;
     bool failureAbortsTransaction() const override { return true; }
     WriteResult executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
-                                std::u16string_view newText) override;
+                                std::u16string_view newText, QStringList* returned) override;
+    QStringList journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList& returned) const override;
+    QStringList journalBefore(const ConfinableRead& read, std::size_t row) const override;
+    void appendReturning(QString& out, const QStringList& names) const override;
+    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const override;
 
 private:
     // Throws NoRowIdentity for anything but a plain or partitioned table, DbError when the table or
@@ -28,8 +32,10 @@ private:
 
     // Through Qt's driver: one message of savepoint, statement and release, sent on the native
     // handle, so each write costs one round trip.
-    WriteResult executeNative(Connection::Impl& c, const QString& sql, bool savepoint);
-    WriteResult executeBatched(Connection::Impl& c, const QString& sql, bool savepoint);
+    WriteResult executeNative(Connection::Impl& c, const QString& sql, bool savepoint, QStringList* returned);
+    WriteResult executeBatched(Connection::Impl& c, const QString& sql, bool savepoint, QStringList* returned);
+    // What names a row in the journal: its primary key, or else where the write put it.
+    QStringList journalNames(Connection::Impl& c, const QString& table) const;
 
     QString textsUnsafe_ = QStringLiteral("The session was not set up.");   // empty once texts are safe
     pg_conn* native_ = nullptr;   // Qt's driver's own connection; null through ODBC

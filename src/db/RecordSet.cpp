@@ -264,6 +264,7 @@ void RecordSet::open(const QString& sql, Connection& connection, int cursorType,
     d->reset();
     d->sql = sql;
     d->read.progress = d->readProgress;
+    d->read.journaling = d->journaling;
 
     try {
         QString field;
@@ -399,6 +400,33 @@ const WriteTraits& RecordSet::writeTraits() const
 {
     d->requireConfinable();
     return d->read.traits;
+}
+
+void RecordSet::setJournaling(bool journaling)
+{
+    d->journaling = journaling;
+}
+
+const QStringList& RecordSet::journalNames() const
+{
+    return d->read.journalNames;
+}
+
+QStringList RecordSet::journalIdentity(const QStringList& returned) const
+{
+    return d->requireConfinable().journalIdentity(d->read, d->row, returned);
+}
+
+QStringList RecordSet::journalBefore() const
+{
+    return d->requireConfinable().journalBefore(d->read, d->row);
+}
+
+StoredValue RecordSet::storedValue(Connection& connection) const
+{
+    const Dialect& dialect = d->requireConfinable();
+    connection.d->requireOpen();
+    return dialect.storedValue(*connection.d, d->read, d->row);
 }
 
 } // namespace ft::db

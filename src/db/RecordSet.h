@@ -57,6 +57,15 @@ public:
     // How the confined writes of this record set behave.
     const WriteTraits& writeTraits() const;
 
+    // Journaling, asked for before Open: what names a row in the journal, its values for the
+    // current record given what its write returned, and the current record's value exactly as
+    // stored (read through the connection where the text form is not the whole of it).
+    void setJournaling(bool journaling);
+    const QStringList& journalNames() const;
+    QStringList journalIdentity(const QStringList& returned) const;
+    QStringList journalBefore() const;
+    StoredValue storedValue(Connection& connection) const;
+
 private:
     friend class Connection;
     struct Impl;

@@ -33,6 +33,7 @@ struct RecordSet::Impl {
     std::shared_ptr<const Dialect> dialect;   // set for a confinable set
     std::size_t row = 0;
     std::function<void(long long)> readProgress;
+    bool journaling = false;
 
     // Takes over an executed query: client-side fetches everything now, otherwise streams.
     void take(RecordSet& self, Connection::Impl& connection, QSqlQuery&& executed, const QString& callerSql);

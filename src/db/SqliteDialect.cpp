@@ -124,10 +124,10 @@ bool SqliteDialect::decodeStored(std::string_view bytes, std::u16string& out) co
     return exact::decodeUtf16(bytes, encoding_ == Encoding::Utf16be, out);
 }
 
-WriteTraits SqliteDialect::analyseTable(sqlite3* handle, const ConfinableRead& read) const
+WriteTraits SqliteDialect::analyseTable(sqlite3* handle, const QString& tableName, const QString& field) const
 {
-    const QString sql = Connection::fieldQuery(read.table, read.field);
-    const QString table = Connection::quoteText(read.table);
+    const QString sql = Connection::fieldQuery(tableName, field);
+    const QString table = Connection::quoteText(tableName);
     // With the write lock held only the run's own statements change the table, unless a trigger,
     // a conflict clause or a cascading foreign key reaches other rows. Then each statement also
     // checks the value it was read with, and is undone alone when it fails half-way (RAISE(FAIL)
@@ -155,7 +155,7 @@ WriteTraits SqliteDialect::analyseTable(sqlite3* handle, const ConfinableRead& r
     const std::vector<QString> types =
         firstColumn(handle,
                     QStringLiteral("SELECT type FROM pragma_table_info(%1) WHERE name = %2 COLLATE NOCASE")
-                        .arg(table, Connection::quoteText(read.field)),
+                        .arg(table, Connection::quoteText(field)),
                     sql);
     WriteTraits traits;
     traits.valueCondition = triggers || conflictClauses || cascades;
@@ -226,7 +226,8 @@ void SqliteDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
         PrepareSqlite(handle, QStringLiteral("SELECT %1, %2 FROM %3").arg(qField, out.identityColumn, qTable), error);
     if (!statement)
         throw DbError(error, sql);
-    out.traits = analyseTable(handle, out);
+    out.traits = analyseTable(handle, out.table, out.field);
+    out.journalNames = QStringList{out.identityColumn};
 
     sqlite3_stmt* s = statement.get();
     std::u16string text;
@@ -280,17 +281,109 @@ void SqliteDialect::appendConfinement(QString& out, const ConfinableRead& read, 
 {
     out.append(u" WHERE ").append(read.identityColumn).append(u" = ").append(QString::number(read.numbers[row]));
     if (read.traits.valueCondition) {
-        if (read.values.isNull(row)) {
-            out.append(u" AND ").append(Connection::quoteIdentifier(read.field)).append(u" IS NULL");
-        } else {
-            // The stored bytes, whatever the storage class or the column's collation.
-            out.append(u" AND CAST(").append(Connection::quoteIdentifier(read.field)).append(u" AS BLOB) = X'");
-            exact::appendHex(out, stored(read.values.text(row)));
-            out.append(u'\'');
-        }
+        appendValueCondition(out, read.field,
+                             read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
     }
     if (read.traits.verifyStored)
         out.append(u" RETURNING CAST(").append(Connection::quoteIdentifier(read.field)).append(u" AS BLOB)");
+}
+
+void SqliteDialect::appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const
+{
+    if (!value) {
+        out.append(u" AND ").append(Connection::quoteIdentifier(field)).append(u" IS NULL");
+        return;
+    }
+    // The stored bytes, whatever the storage class or the column's collation.
+    out.append(u" AND CAST(").append(Connection::quoteIdentifier(field)).append(u" AS BLOB) = X'");
+    exact::appendHex(out, stored(*value));
+    out.append(u'\'');
+}
+
+QStringList SqliteDialect::journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList&) const
+{
+    return QStringList{QString::number(read.numbers[row])};
+}
+
+StoredValue SqliteDialect::storedValue(Connection::Impl& c, const ConfinableRead& read, std::size_t row) const
+{
+    if (!(read.flagsAt(row) & ConfinableRead::NotText))
+        return Dialect::storedValue(c, read, row);
+    // A number or a blob: its own class and content, read afresh under the run's lock.
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                            .arg(Connection::quoteIdentifier(read.field), Connection::quoteIdentifier(read.table),
+                                 read.identityColumn, QString::number(read.numbers[row]));
+    QString error;
+    const SqliteStatement statement = PrepareSqlite(c.sqlite, sql, error);
+    if (!statement)
+        throw DbError(error, sql);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        throw DbError(SqliteErrorText(c.sqlite), sql);
+    sqlite3_stmt* s = statement.get();
+    switch (sqlite3_column_type(s, 0)) {
+    case SQLITE_INTEGER:
+        return StoredValue{StoredValue::Kind::Integer, QByteArray::number(qint64(sqlite3_column_int64(s, 0)))};
+    case SQLITE_FLOAT:
+        return StoredValue{StoredValue::Kind::Real, QByteArray::number(sqlite3_column_double(s, 0), 'g', 17)};
+    case SQLITE_BLOB:
+        return StoredValue{StoredValue::Kind::Blob,
+                           QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0))};
+    case SQLITE_NULL:
+        return {};
+    default:
+        return Dialect::storedValue(c, read, row);
+    }
+}
+
+void SqliteDialect::appendIdentityCondition(QString& out, const QStringList& names, const QStringList& values) const
+{
+    // rowid is a number: compared as one, it finds the row by its key.
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        bool number = false;
+        const qlonglong rowid = values.value(i).toLongLong(&number);
+        out.append(i == 0 ? u" WHERE " : u" AND ").append(names[i]).append(u" = ");
+        if (number)
+            out.append(QString::number(rowid));
+        else
+            Connection::appendQuotedText(out, values.value(i));
+    }
+}
+
+void SqliteDialect::appendLiteral(QString& out, const StoredValue& value) const
+{
+    switch (value.kind) {
+    case StoredValue::Kind::Null:
+        out.append(u"NULL");
+        return;
+    case StoredValue::Kind::Integer:
+    case StoredValue::Kind::Real:
+        out.append(QString::fromLatin1(value.data));
+        return;
+    case StoredValue::Kind::Blob:
+        out.append(u"X'");
+        exact::appendHex(out, value.data);
+        out.append(u'\'');
+        return;
+    case StoredValue::Kind::Text: {
+        // The bytes in the database's own encoding, cast: no translation through UTF-8 on the way.
+        std::u16string text;
+        exact::decodeUtf8(std::string_view(value.data.constData(), std::size_t(value.data.size())), text);
+        out.append(u"CAST(X'");
+        exact::appendHex(out, stored(text));
+        out.append(u"' AS TEXT)");
+        return;
+    }
+    }
+}
+
+WriteTraits SqliteDialect::tableTraits(Connection::Impl& c, const QString& table, const QString& field)
+{
+    // What is put back is what was there, so the column takes it as it took it before.
+    WriteTraits traits = analyseTable(c.sqlite, table, field);
+    traits.valueCondition = true;
+    traits.statementSavepoint = true;
+    traits.verifyStored = false;
+    return traits;
 }
 
 std::optional<TextProblem> SqliteDialect::writeProblem(std::u16string_view oldText, std::u16string_view newText) const
@@ -330,7 +423,7 @@ void SqliteDialect::stepCached(sqlite3* handle, SqliteStatement& cached, const c
 }
 
 WriteResult SqliteDialect::executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
-                                           std::u16string_view newText)
+                                           std::u16string_view newText, QStringList*)
 {
     sqlite3* handle = c.sqlite;
     const bool savepoint = traits.statementSavepoint && c.inTransaction;

@@ -22,8 +22,15 @@ public:
     std::optional<TextProblem> writeProblem(std::u16string_view oldText, std::u16string_view newText) const override;
     bool rewriteKeepsValue(const ConfinableRead& read, std::size_t row) const override;
     WriteResult executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
-                                std::u16string_view newText) override;
+                                std::u16string_view newText, QStringList* returned) override;
     void connectionClosing() override;
+
+    QStringList journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList& returned) const override;
+    StoredValue storedValue(Connection::Impl& c, const ConfinableRead& read, std::size_t row) const override;
+    void appendIdentityCondition(QString& out, const QStringList& names, const QStringList& values) const override;
+    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const override;
+    void appendLiteral(QString& out, const StoredValue& value) const override;
+    WriteTraits tableTraits(Connection::Impl& c, const QString& table, const QString& field) override;
 
     // How long a run waits for another program's write lock before it gives up, and how long its
     // commit waits for readers to finish.
@@ -37,7 +44,7 @@ private:
     // A text as the database stores it: its bytes in the database's encoding.
     QByteArray stored(std::u16string_view text) const;
     bool decodeStored(std::string_view bytes, std::u16string& out) const;
-    WriteTraits analyseTable(sqlite3* handle, const ConfinableRead& read) const;
+    WriteTraits analyseTable(sqlite3* handle, const QString& table, const QString& field) const;
     // The name rowid goes by in the table; throws NoRowIdentity when it has none.
     QString rowidName(sqlite3* handle, const QString& table, const QString& sql) const;
     void stepCached(sqlite3* handle, SqliteStatement& cached, const char* sql);

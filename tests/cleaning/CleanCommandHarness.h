@@ -24,6 +24,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         qputenv("XDG_CONFIG_HOME", home_.path().toUtf8());   // where the executable finds the settings
+        qputenv("XDG_DATA_HOME", home_.path().toUtf8());     // and keeps its journal
         db().exec(R"(CREATE TABLE "T" ("id" integer, "F" varchar(50)))");
         db().exec(R"(INSERT INTO "T" VALUES (1, 'a	b'), (2, NULL), (3, 'x y'))");
     }
@@ -51,6 +52,8 @@ protected:
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
     }
+
+    QString journalPath() const { return home_.filePath(QStringLiteral("Larkspan/Fieldtidy/journal.sqlite")); }
 
     QTemporaryDir home_;
     SettingsStore settings_{home_.filePath(QStringLiteral("Larkspan/Fieldtidy.conf"))};

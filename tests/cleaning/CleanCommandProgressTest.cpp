@@ -149,7 +149,7 @@ protected:
     {
         std::ostringstream out, err;
         std::istringstream in;
-        CleanCommand command({.out = out, .err = err, .in = in, .errTerminal = terminal}, settings_);
+        CleanCommand command({.out = out, .err = err, .in = in, .errTerminal = terminal}, settings_, journalPath());
         const int status = command.execute(arguments);
         return {status, QString::fromStdString(out.str()), QString::fromStdString(err.str())};
     }

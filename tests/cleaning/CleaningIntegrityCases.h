@@ -4,39 +4,10 @@
 // CleaningIntegrityPgTest.cpp on PostgreSQL through Qt's driver and through ODBC.
 
 #include "CleaningRunFixture.h"
-#include "db/ExactText.h"
 
 namespace ft::test {
 
-inline const QString Bom = QString(QChar(0xFEFF));
-
-class CleaningIntegrityCase : public CleaningRunCase {
-protected:
-    // The field's values exactly as stored, in id order: the drivers' own text would drop a
-    // leading U+FEFF or turn bytes that are not UTF-8 into U+FFFD.
-    Cells stored(const TableSpec& t = {})
-    {
-        const QString field = sqlQuoted(t.field, u'"'), table = sqlQuoted(t.name, u'"');
-        const bool pg = IsPostgres(engine());
-        const QString sql = pg ? QStringLiteral("SELECT encode(convert_to(%1::text, 'UTF8'), 'hex'), 'UTF-8' FROM %2 ORDER BY \"id\"")
-                               : QStringLiteral("SELECT CASE WHEN %1 IS NULL THEN NULL ELSE hex(CAST(%1 AS BLOB)) END,"
-                                                " (SELECT encoding FROM pragma_encoding) FROM %2 ORDER BY \"id\"");
-        Cells out;
-        for (const auto& row : db().rows(sql.arg(field, table))) {
-            if (!row[0]) {
-                out.push_back(Null);
-                continue;
-            }
-            const QByteArray bytes = QByteArray::fromHex(row[0]->toLatin1());
-            std::u16string text;
-            const std::string_view raw(bytes.constData(), std::size_t(bytes.size()));
-            const bool ok = *row[1] == QLatin1String("UTF-8") ? db::exact::decodeUtf8(raw, text)
-                                                               : db::exact::decodeUtf16(raw, *row[1] == QLatin1String("UTF-16be"), text);
-            out.push_back(ok ? db::exact::toQString(text) : QStringLiteral("<not text: %1>").arg(*row[0]));
-        }
-        return out;
-    }
-};
+class CleaningIntegrityCase : public CleaningRunCase {};
 
 // Texts that the statement text or the drivers used to get wrong are cleaned exactly, on
 // PostgreSQL also for a login whose server reads a backslash in a text as an escape; nothing

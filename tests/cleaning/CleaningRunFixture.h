@@ -5,6 +5,7 @@
 #include "QStringPrinting.h"
 #include "cleaning/CleaningRun.h"
 #include "cleaning/OperationCatalog.h"
+#include "db/ExactText.h"
 #include "support/TestDatabases.h"
 #include "transforms/TransformCase.h"
 
@@ -19,6 +20,7 @@ using Cells = std::vector<CellValue>;
 using DryRecord = std::pair<QString, std::optional<QString>>;   // old text, new text if any
 
 inline const CellValue Null = std::nullopt;
+inline const QString Bom = QString(QChar(0xFEFF));
 inline const QString Face = QString::fromUtf8("\xF0\x9F\x98\x80");   // two code units
 
 // The message after a run that left records unchanged for one reason.
@@ -84,14 +86,14 @@ public:
 };
 
 // A table ("id" integer, FIELD TYPE) whose values get the ids 1, 2, ... in order.
-struct TableSpec { QString name = "T", field = "F", fieldType = "varchar(200)"; };
+struct TableSpec { QString name = "T", field = "F", fieldType = "varchar(200)", idType = "integer"; };
 
 class CleaningRunCase : public EngineTest {
 protected:
     void makeTable(const Cells& values, const TableSpec& t = {})
     {
-        db().exec(QStringLiteral("CREATE TABLE %1 (\"id\" integer, %2 %3)")
-                      .arg(sqlQuoted(t.name, u'"'), sqlQuoted(t.field, u'"'), t.fieldType));
+        db().exec(QStringLiteral("CREATE TABLE %1 (\"id\" %4, %2 %3)")
+                      .arg(sqlQuoted(t.name, u'"'), sqlQuoted(t.field, u'"'), t.fieldType, t.idType));
         QStringList rows;
         for (std::size_t i = 0; i < values.size(); ++i)
             rows << QStringLiteral("(%1, %2)").arg(i + 1).arg(values[i] ? sqlQuoted(*values[i], u'\'') : "NULL");
@@ -100,6 +102,31 @@ protected:
     Cells readBack(const TableSpec& t = {}) { return db().values(t.name, t.field, QStringLiteral("\"id\"")); }
     RunRequest request(const QString& op, const TableSpec& t = {}) { return {t.name, t.field, 1, op, db().profile(), false, std::nullopt}; }
     RunOutcome run(FakeRunPorts& ports, const RunRequest& r) { return CleaningRun(ports.ports()).run(r); }
+
+    // The field's values exactly as stored, in id order: the drivers' own text would drop a
+    // leading U+FEFF or turn bytes that are not UTF-8 into U+FFFD.
+    Cells stored(const TableSpec& t = {})
+    {
+        const QString field = sqlQuoted(t.field, u'"'), table = sqlQuoted(t.name, u'"');
+        const bool pg = IsPostgres(engine());
+        const QString sql = pg ? QStringLiteral("SELECT encode(convert_to(%1::text, 'UTF8'), 'hex'), 'UTF-8' FROM %2 ORDER BY \"id\"")
+                               : QStringLiteral("SELECT CASE WHEN %1 IS NULL THEN NULL ELSE hex(CAST(%1 AS BLOB)) END,"
+                                                " (SELECT encoding FROM pragma_encoding) FROM %2 ORDER BY \"id\"");
+        Cells out;
+        for (const auto& row : db().rows(sql.arg(field, table))) {
+            if (!row[0]) {
+                out.push_back(Null);
+                continue;
+            }
+            const QByteArray bytes = QByteArray::fromHex(row[0]->toLatin1());
+            std::u16string text;
+            const std::string_view raw(bytes.constData(), std::size_t(bytes.size()));
+            const bool ok = *row[1] == QLatin1String("UTF-8") ? db::exact::decodeUtf8(raw, text)
+                                                               : db::exact::decodeUtf16(raw, *row[1] == QLatin1String("UTF-16be"), text);
+            out.push_back(ok ? db::exact::toQString(text) : QStringLiteral("<not text: %1>").arg(*row[0]));
+        }
+        return out;
+    }
 };
 
 } // namespace ft::test

@@ -1,8 +1,11 @@
 #include "app/clean/CleanCommand.h"
 
 #include "app/clean/ConsolePorts.h"
+#include "app/clean/LineEscaping.h"
+#include "app/journal/RunJournalStore.h"
 #include "cleaning/CleaningRun.h"
 #include "cleaning/OperationCatalog.h"
+#include "cleaning/RunUndo.h"
 
 #include <QFile>
 
@@ -33,8 +36,8 @@ QString dropFinalLineBreak(QString text)
 
 } // namespace
 
-CleanCommand::CleanCommand(Streams streams, const SettingsStore& settings)
-    : streams_(streams), settings_(settings)
+CleanCommand::CleanCommand(Streams streams, const SettingsStore& settings, QString journalPath)
+    : streams_(streams), settings_(settings), journalPath_(std::move(journalPath))
 {
 }
 
@@ -56,7 +59,13 @@ int CleanCommand::execute(const QStringList& arguments)
             write(streams_.out, name + u'\n');
         return Success;
     }
-    return clean(std::get<CleanOptions>(parsed));
+    const CleanOptions& options = std::get<CleanOptions>(parsed);
+    switch (options.action) {
+    case CleanOptions::Action::Undo: return undo(options);
+    case CleanOptions::Action::History: return history(options);
+    case CleanOptions::Action::Clean: break;
+    }
+    return clean(options);
 }
 
 int CleanCommand::usageError(const QString& message)
@@ -90,26 +99,18 @@ int CleanCommand::clean(const CleanOptions& options)
         return BadUsage;
     }
 
-    // A damaged settings file is said once, where its values would have been used.
-    if (settings_.problem() && (!options.sid || !options.user || !options.passwordFile))
-        write(streams_.err, QStringLiteral("fieldtidy-clean: warning: ") + *settings_.problem() + u'\n');
-
     db::ConnectionProfile profile;
-    profile.sid = options.sid ? *options.sid : settings_.read(SettingsStore::kSid);
-    profile.user = options.user ? *options.user : settings_.read(SettingsStore::kUser);
-    if (options.passwordFile) {
-        if (!readPassword(*options.passwordFile, profile.password))
-            return usageError(QStringLiteral("cannot read the password file %1").arg(*options.passwordFile));
-    } else {
-        profile.password = settings_.read(SettingsStore::kPassword);
-    }
+    if (!profileFor(options, profile))
+        return BadUsage;
+    // Every run that writes is journaled; without its journal it does not start.
+    std::unique_ptr<cleaning::RunJournal> journal;
+    if (!options.dryRun && !(journal = openJournal()))
+        return Failed;
 
-    TerminalProgress::Options progress;
-    progress.enabled = streams_.errTerminal.isTerminal && !options.quiet;
-    progress.columns = streams_.errTerminal.columns;
-    progress.output = &streams_.out;
-    ConsolePorts console(streams_.out, streams_.err, ConsolePorts::Options{options.answers, !options.dryRun, progress});
-    cleaning::CleaningRun run(console.ports());
+    ConsolePorts console(streams_.out, streams_.err, ConsolePorts::Options{options.answers, !options.dryRun, progressFor(options)});
+    cleaning::RunPorts ports = console.ports();
+    ports.journal = journal.get();
+    cleaning::CleaningRun run(ports);
     cleaning::RunRequest request;
     request.table = options.table;
     request.field = options.field;
@@ -119,9 +120,120 @@ int CleanCommand::clean(const CleanOptions& options)
     request.profile = profile;
     request.dryRun = options.dryRun;
     const cleaning::RunOutcome outcome = run.run(request);
+    console.endProgress();
     streams_.out.flush();
     streams_.err.flush();
     return outcome.loopCompleted && !outcome.failed ? Success : Failed;
+}
+
+TerminalProgress::Options CleanCommand::progressFor(const CleanOptions& options) const
+{
+    TerminalProgress::Options progress;
+    progress.enabled = streams_.errTerminal.isTerminal && !options.quiet;
+    progress.columns = streams_.errTerminal.columns;
+    progress.output = &streams_.out;
+    return progress;
+}
+
+bool CleanCommand::profileFor(const CleanOptions& options, db::ConnectionProfile& profile)
+{
+    // A damaged settings file is said once, where its values would have been used.
+    if (settings_.problem() && (!options.sid || !options.user || !options.passwordFile))
+        write(streams_.err, QStringLiteral("fieldtidy-clean: warning: ") + *settings_.problem() + u'\n');
+    profile.sid = options.sid ? *options.sid : settings_.read(SettingsStore::kSid);
+    profile.user = options.user ? *options.user : settings_.read(SettingsStore::kUser);
+    if (options.passwordFile) {
+        if (!readPassword(*options.passwordFile, profile.password)) {
+            usageError(QStringLiteral("cannot read the password file %1").arg(*options.passwordFile));
+            return false;
+        }
+    } else {
+        profile.password = settings_.read(SettingsStore::kPassword);
+    }
+    return true;
+}
+
+std::unique_ptr<cleaning::RunJournal> CleanCommand::openJournal()
+{
+    try {
+        return std::make_unique<RunJournalStore>(journalPath_);
+    } catch (const std::exception& e) {
+        write(streams_.err, QStringLiteral("fieldtidy-clean: %1. Nothing was changed.\n").arg(QString::fromUtf8(e.what())));
+        return nullptr;
+    }
+}
+
+int CleanCommand::undo(const CleanOptions& options)
+{
+    db::ConnectionProfile profile;
+    if (!profileFor(options, profile))
+        return BadUsage;
+    const std::unique_ptr<cleaning::RunJournal> journal = openJournal();
+    if (!journal)
+        return Failed;
+    std::optional<cleaning::JournalRun> run;
+    try {
+        run = journal->latestUndoable(cleaning::JournalTarget(profile), options.table, options.field);
+    } catch (const std::exception& e) {
+        write(streams_.err, QStringLiteral("fieldtidy-clean: %1\n").arg(QString::fromUtf8(e.what())));
+        return Failed;
+    }
+    if (!run) {
+        write(streams_.err, cleaning::RunUndo::nothingToUndo(options.table, options.field) + u'\n');
+        return BadUsage;
+    }
+    ConsolePorts console(streams_.out, streams_.err, ConsolePorts::Options{{}, false, progressFor(options)});
+    cleaning::RunUndo undo(*journal, {console, console, [&](const cleaning::JournalEntry& entry, bool restorable) {
+                                          console.printRestore(entry, restorable);
+                                      }});
+    const cleaning::UndoOutcome outcome = undo.restore({profile, *run, options.dryRun});
+    console.endProgress();
+    if (!outcome.completed) {
+        write(streams_.err, QStringLiteral("fieldtidy-clean: the undo stopped and wrote nothing: %1\n").arg(outcome.failure));
+        return Failed;
+    }
+    const QString what = QStringLiteral("%1 of %2 records of %3.%4 %5 (the run of %6 UTC, \"%7\").\n")
+                             .arg(outcome.restored)
+                             .arg(outcome.entries)
+                             .arg(run->table, run->field, options.dryRun ? QStringLiteral("would be restored") : QStringLiteral("restored"),
+                                  run->time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), run->operation);
+    write(streams_.err, what);
+    if (outcome.changedSince > 0)
+        write(streams_.err, cleaning::RunUndo::changedSince(outcome.changedSince) + QStringLiteral(".\n"));
+    if (outcome.refused > 0)
+        write(streams_.err, QStringLiteral("%1 records could not be written back: the database refused them.\n").arg(outcome.refused));
+    if (!outcome.failure.isEmpty())
+        write(streams_.err, QStringLiteral("fieldtidy-clean: warning: %1\n").arg(outcome.failure));
+    streams_.out.flush();
+    return outcome.changedSince == 0 && outcome.refused == 0 ? Success : Failed;
+}
+
+int CleanCommand::history(const CleanOptions& options)
+{
+    db::ConnectionProfile profile;
+    if (!profileFor(options, profile))
+        return BadUsage;
+    const std::unique_ptr<cleaning::RunJournal> journal = openJournal();
+    if (!journal)
+        return Failed;
+    try {
+        for (const cleaning::JournalRun& run : journal->history(cleaning::JournalTarget(profile))) {
+            if ((!options.table.isEmpty() && run.table != options.table) || (!options.field.isEmpty() && run.field != options.field))
+                continue;
+            write(streams_.out, QStringList{run.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" UTC"),
+                                            LineEscaping::escape(run.table), LineEscaping::escape(run.field), run.operation,
+                                            QStringLiteral("%1 changed").arg(run.recordsChanged),
+                                            run.state == cleaning::JournalRun::State::Undone ? QStringLiteral("undone")
+                                                                                             : QStringLiteral("can be undone")}
+                                        .join(u'\t')
+                                    + u'\n');
+        }
+    } catch (const std::exception& e) {
+        write(streams_.err, QStringLiteral("fieldtidy-clean: %1\n").arg(QString::fromUtf8(e.what())));
+        return Failed;
+    }
+    streams_.out.flush();
+    return Success;
 }
 
 } // namespace ft::clean

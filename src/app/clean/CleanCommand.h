@@ -6,7 +6,11 @@
 #include "app/clean/CommandLine.h"
 #include "app/clean/TerminalProgress.h"
 
+#include "cleaning/RunJournal.h"
+#include "db/ConnectionProfile.h"
+
 #include <iosfwd>
+#include <memory>
 
 namespace ft::clean {
 
@@ -21,7 +25,8 @@ public:
         TerminalProgress::Terminal errTerminal = {};   // the progress line is drawn on a terminal only
     };
 
-    CleanCommand(Streams streams, const SettingsStore& settings);
+    // The journal is opened from journalPath when a run writes, and for --undo and --history.
+    CleanCommand(Streams streams, const SettingsStore& settings, QString journalPath);
 
     // The arguments after the program name.
     int execute(const QStringList& arguments);
@@ -29,10 +34,19 @@ public:
 private:
     int usageError(const QString& message);
     int clean(const CleanOptions& options);
+    int undo(const CleanOptions& options);
+    int history(const CleanOptions& options);
+    // The connection values not given fall back to the stored ones. False when the password file
+    // cannot be read (the usage error is given).
+    bool profileFor(const CleanOptions& options, db::ConnectionProfile& profile);
     bool readPassword(const QString& source, QString& password);
+    // The journal, or nothing after saying why it cannot be used.
+    std::unique_ptr<cleaning::RunJournal> openJournal();
+    TerminalProgress::Options progressFor(const CleanOptions& options) const;
 
     Streams streams_;
     const SettingsStore& settings_;
+    QString journalPath_;
 };
 
 } // namespace ft::clean

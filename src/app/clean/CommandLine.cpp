@@ -4,7 +4,7 @@ namespace ft::clean {
 
 namespace {
 
-enum class Option { Sid, User, PasswordFile, Table, Field, Operation, Answer, DryRun, List, Help, Quiet, Version };
+enum class Option { Sid, User, PasswordFile, Table, Field, Operation, Answer, DryRun, List, Help, Quiet, Version, Undo, History };
 
 struct OptionName {
     const char* name;
@@ -27,6 +27,8 @@ constexpr OptionName kOptions[] = {
     {"--quiet", Option::Quiet, false},
     {"-q", Option::Quiet, false},
     {"--version", Option::Version, false},
+    {"--undo", Option::Undo, false},
+    {"--history", Option::History, false},
 };
 
 const OptionName* findOption(const QString& name)
@@ -56,6 +58,8 @@ ParsedCommand CommandLine::parse(const QStringList& arguments)
     bool list = false;
     bool help = false;
     bool version = false;
+    bool undo = false;
+    bool history = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -100,6 +104,8 @@ ParsedCommand CommandLine::parse(const QStringList& arguments)
         case Option::Help: help = true; break;
         case Option::Quiet: options.quiet = true; break;
         case Option::Version: version = true; break;
+        case Option::Undo: once = !undo; undo = true; break;
+        case Option::History: once = !history; history = true; break;
         }
         if (!once)
             return UsageError{QStringLiteral("%1 is given more than once").arg(name)};
@@ -111,14 +117,30 @@ ParsedCommand CommandLine::parse(const QStringList& arguments)
         return ShowVersion{};
     if (list)
         return ListOperations{};
+    if (undo && history)
+        return UsageError{QStringLiteral("--undo and --history go one at a time")};
+    if ((undo || history) && (operation || !options.answers.isEmpty()))
+        return UsageError{QStringLiteral("%1 takes no --operation or --answer").arg(undo ? "--undo" : "--history")};
+    if (history && options.dryRun)
+        return UsageError{QStringLiteral("--history writes nothing; --dry-run goes with a run or --undo")};
+    if (history) {
+        options.action = CleanOptions::Action::History;
+        options.table = table.value_or(QString());
+        options.field = field.value_or(QString());
+        return options;
+    }
     if (!table)
         return UsageError{QStringLiteral("--table is missing")};
     if (!field)
         return UsageError{QStringLiteral("--field is missing")};
-    if (!operation)
-        return UsageError{QStringLiteral("--operation is missing")};
     options.table = *table;
     options.field = *field;
+    if (undo) {
+        options.action = CleanOptions::Action::Undo;
+        return options;
+    }
+    if (!operation)
+        return UsageError{QStringLiteral("--operation is missing")};
     options.operation = *operation;
     return options;
 }
@@ -128,6 +150,9 @@ QString CommandLine::usage()
     return QStringLiteral(
         "usage: fieldtidy-clean [--sid SID] [--user NAME] [--password-file FILE|-] --table TABLE --field FIELD\n"
         "                       --operation \"NAME\" [--answer TEXT]... [--dry-run] [--quiet]\n"
+        "       fieldtidy-clean [--sid SID] [--user NAME] [--password-file FILE|-] --undo --table TABLE\n"
+        "                       --field FIELD [--dry-run] [--quiet]\n"
+        "       fieldtidy-clean [--sid SID] [--user NAME] --history [--table TABLE] [--field FIELD]\n"
         "       fieldtidy-clean --list-operations\n"
         "       fieldtidy-clean --version\n");
 }
@@ -150,7 +175,12 @@ in the window, and commits all changes together at the end.
   --answer TEXT          the answer to the operation's next question, in the order it asks them;
                          a question without an answer counts as cancelled (the empty text), and
                          answers beyond the operation's questions are ignored
-  --dry-run              write nothing; print each record's old and new text instead
+  --dry-run              write nothing; print each record's old and new text instead (with
+                         --undo: what would be restored)
+  --undo                 undo the latest run on --table and --field that is not undone yet: each
+                         record it changed gets its old value back, unless it was changed since
+  --history              list the journaled runs on this database, newest first (--table and
+                         --field narrow the list)
   --quiet, -q            no progress line on standard error
   --list-operations      print the operation names, one per line, in catalogue order
   --version              print "fieldtidy-clean" and the version
@@ -165,14 +195,24 @@ no tab is a record whose new text could not be computed. Inside a value a backsl
 feed and a carriage return are written as \\, \t, \n and \r, and any other control character as
 \xHH. Error reports and messages go to standard error, one line per line of their text.
 
+Undo. Every run that writes keeps what it changed in a journal,
+$XDG_DATA_HOME/Larkspan/Fieldtidy/journal.sqlite (default ~/.local/share/...), the last 20 runs of
+each database. --undo writes each record back in one transaction, confined to the record and to the
+value the run left there: a record changed or deleted since is left as it is and counted. With
+--dry-run it prints one line per record: the text the run left, a tab, the value it would get back
+(\N for Null); a line with no tab is a record changed since. --history prints one line per run:
+time, table, field, operation, records changed, and "undone" or "can be undone".
+
 Progress. When standard error is a terminal, one line there shows the stage under way (reading the
 field, then cleaning it), the percent done, the records, the rate and the time left. It is wiped
 before anything else is written and at the end; --quiet leaves it out.
 
 Exit status:
-  0  the run went over every record (or the table has none) and no step failed
-  1  a step failed, or a check ended the run without writing
-  2  bad usage, including an operation name that is not in the catalogue
+  0  the run went over every record (or the table has none) and no step failed; --undo: every
+     journaled record was restored
+  1  a step failed, a check ended the run without writing, or records were left unchanged;
+     --undo: some records were left because they had changed since, or the undo failed
+  2  bad usage, including an operation name that is not in the catalogue; --undo: nothing to undo
 )");
 }
 

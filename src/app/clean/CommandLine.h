@@ -2,6 +2,8 @@
 // The arguments of fieldtidy-clean:
 //   fieldtidy-clean [--sid SID] [--user NAME] [--password-file FILE|-] --table TABLE --field FIELD
 //                   --operation "NAME" [--answer TEXT]... [--dry-run] [--quiet]
+//   fieldtidy-clean [connection options] --undo --table TABLE --field FIELD [--dry-run]
+//   fieldtidy-clean [connection options] --history [--table TABLE] [--field FIELD]
 //   fieldtidy-clean --list-operations
 //   fieldtidy-clean --version
 // Every option that takes a value takes it whole, from "--option=VALUE" or from the next argument,
@@ -16,11 +18,13 @@
 namespace ft::clean {
 
 struct CleanOptions {
+    enum class Action { Clean, Undo, History };
+    Action action = Action::Clean;
     std::optional<QString> sid;
     std::optional<QString> user;
     std::optional<QString> passwordFile;   // "-" is standard input
-    QString table;
-    QString field;
+    QString table;                         // --history: empty for every table
+    QString field;                         // --history: empty for every field
     QString operation;
     QStringList answers;                   // in the order the operation asks its questions
     bool dryRun = false;

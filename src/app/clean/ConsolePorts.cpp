@@ -1,6 +1,7 @@
 #include "app/clean/ConsolePorts.h"
 
 #include "app/clean/LineEscaping.h"
+#include "db/ExactText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -79,6 +80,26 @@ void ConsolePorts::printRecord(const QString& oldText, const std::optional<QStri
         line += LineEscaping::escape(*newText);
     }
     writeLine(out_, line);
+}
+
+void ConsolePorts::printRestore(const cleaning::JournalEntry& entry, bool restorable)
+{
+    const auto shown = [](const db::StoredValue& value) {
+        switch (value.kind) {
+        case db::StoredValue::Kind::Null: return QStringLiteral("\\N");
+        case db::StoredValue::Kind::Text: return LineEscaping::escape(db::exact::fromUtf8(value.data));
+        case db::StoredValue::Kind::Blob: return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.data.toHex().toUpper()));
+        case db::StoredValue::Kind::Integer:
+        case db::StoredValue::Kind::Real: break;
+        }
+        return QString::fromLatin1(value.data);
+    };
+    writeLine(out_, restorable ? shown(entry.newValue) + u'\t' + shown(entry.oldValue) : shown(entry.newValue));
+}
+
+void ConsolePorts::endProgress()
+{
+    progress_.clear();
 }
 
 QString ConsolePorts::asLines(const QString& text)

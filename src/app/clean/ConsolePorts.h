@@ -4,6 +4,7 @@
 // progress line on standard error when that is a terminal.
 
 #include "app/clean/TerminalProgress.h"
+#include "cleaning/RunJournal.h"
 #include "cleaning/CleaningRun.h"
 
 #include <QStringList>
@@ -42,6 +43,10 @@ public:
     void processEvents() override;
 
     void printRecord(const QString& oldText, const std::optional<QString>& newText);
+    // An undo's dry run: the text the run left, and the value the record would get back.
+    void printRestore(const cleaning::JournalEntry& entry, bool restorable);
+    // Wipes the progress line, if one is shown.
+    void endProgress();
 
     // A text whose line breaks (CR LF, CR or LF) become one LF each.
     static QString asLines(const QString& text);

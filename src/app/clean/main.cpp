@@ -1,6 +1,7 @@
 // fieldtidy-clean: one cleaning run without windows. See CommandLine::help().
 #include "app/SettingsStore.h"
 #include "app/clean/CleanCommand.h"
+#include "app/journal/RunJournalStore.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +18,6 @@ int main(int argc, char** argv)
                                      .err = std::cerr,
                                      .in = std::cin,
                                      .errTerminal = ft::clean::TerminalProgress::probe(STDERR_FILENO)},
-                                    settings);
+                                    settings, ft::RunJournalStore::defaultFilePath());
     return command.execute(QCoreApplication::arguments().mid(1));
 }
