@@ -2,13 +2,17 @@
 // sets it against two references on the same data:
 //   floor  a raw sqlite3 loop issuing the same per-row UPDATE texts inside one transaction
 //   limit  one set-based UPDATE doing the same change
-// It also samples per-statement autocommit (what a run without its transaction would cost) and
-// reports the run's peak memory against the column's raw size.
+// It also samples per-statement autocommit (what a run without its transaction would cost),
+// reports the run's peak memory against the column's raw size, and times the undo of the run
+// (fieldtidy-clean --undo), which must bring the column back exactly. The run journals what it
+// changes, as every run does; the floor has no journal.
 //
-//   bench_cleaning [ROWS] [--repeat K] [--dir DIR] [--runner PATH]
+//   bench_cleaning [ROWS] [--repeat K] [--dir DIR] [--runner PATH] [--trigger]
 //
 // ROWS defaults to 200000; each measurement is made K times (default 3) on fresh copies and the
-// best is kept. DIR (default: the system's temporary folder) holds the database copies.
+// best is kept. DIR (default: the system's temporary folder) holds the database copies and the
+// journal. --trigger adds a trigger to the schema (on another table), so every statement of the
+// run also checks the value it read and runs under a savepoint of its own.
 
 #include <sqlite3.h>
 
@@ -214,9 +218,11 @@ struct ChildRun {
     long peakKilobytes = 0;
 };
 
-ChildRun runRunner(const std::string& runner, const std::string& path)
+ChildRun runRunner(const std::string& runner, const std::string& path, bool undo = false)
 {
-    std::vector<std::string> arguments = {runner, "--sid=" + path, "--table=T", "--field=F", "--operation", kOperation};
+    std::vector<std::string> arguments = {runner, "--sid=" + path, "--table=T", "--field=F"};
+    for (const char* more : undo ? std::vector<const char*>{"--undo"} : std::vector<const char*>{"--operation", kOperation})
+        arguments.push_back(more);
     std::vector<char*> argv;
     for (std::string& a : arguments)
         argv.push_back(a.data());
@@ -267,9 +273,12 @@ int main(int argc, char** argv)
     int repeats = 3;
     std::string folder = fs::temp_directory_path().string();
     std::string runner = executableFolder() + "/fieldtidy-clean";
+    bool trigger = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--repeat" && i + 1 < argc)
+        if (a == "--trigger")
+            trigger = true;
+        else if (a == "--repeat" && i + 1 < argc)
             repeats = std::max(1, std::atoi(argv[++i]));
         else if (a == "--dir" && i + 1 < argc)
             folder = argv[++i];
@@ -278,7 +287,7 @@ int main(int argc, char** argv)
         else if (!a.empty() && a[0] != '-')
             rows = std::strtoull(a.c_str(), nullptr, 10);
         else {
-            std::fprintf(stderr, "usage: bench_cleaning [ROWS] [--repeat K] [--dir DIR] [--runner PATH]\n");
+            std::fprintf(stderr, "usage: bench_cleaning [ROWS] [--repeat K] [--dir DIR] [--runner PATH] [--trigger]\n");
             return 2;
         }
     }
@@ -286,6 +295,9 @@ int main(int argc, char** argv)
     try {
         const fs::path work = fs::path(folder) / ("fieldtidy-bench-" + std::to_string(getpid()));
         fs::create_directories(work);
+        // The runner's journal and settings go to the bench's own folder, not the user's.
+        setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
         const std::string original = (work / "original.db").string();
         std::uint64_t rawBytes = 0;
         {
@@ -308,6 +320,8 @@ int main(int argc, char** argv)
             }
             sqlite3_finalize(insert);
             db.exec("COMMIT");
+            if (trigger)
+                db.exec("CREATE TABLE \"log\" (\"x\"); CREATE TRIGGER \"t\" AFTER UPDATE ON \"log\" BEGIN SELECT 1; END");
         }
         auto copyOf = [&](const char* name) {
             const fs::path copy = work / name;
@@ -327,12 +341,22 @@ int main(int argc, char** argv)
             return static_cast<double>(usage.ru_maxrss) / 1024.0;
         }();
         const std::string runPath = copyOf("run.db");
+        const std::string undonePath = copyOf("undone.db");
+        Timing undoTime = none;
+        bool undoneExactly = true;
         for (int r = 0; r < repeats; ++r) {
             fs::copy_file(original, runPath, fs::copy_options::overwrite_existing);
             const ChildRun run = runRunner(runner, runPath);
             runTime = best(runTime, run.time);
             peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
             status = std::max(status, run.status);
+            // The same run once more on a copy that is then undone.
+            fs::copy_file(original, undonePath, fs::copy_options::overwrite_existing);
+            status = std::max(status, runRunner(runner, undonePath).status);
+            const ChildRun undo = runRunner(runner, undonePath, true);
+            undoTime = best(undoTime, undo.time);
+            status = std::max(status, undo.status);
+            undoneExactly = undoneExactly && columnDigest(undonePath) == columnDigest(original);
         }
         const std::string floorPath = copyOf("floor.db");
         const std::string limitPath = copyOf("limit.db");
@@ -363,12 +387,17 @@ int main(int argc, char** argv)
                     runTime.wall / floorTime.wall, runTime.cpu / floorTime.cpu);
         std::printf("run / limit               %6.2fx  %6.2fx\n", runTime.wall / limitTime.wall, runTime.cpu / limitTime.cpu);
         std::printf("autocommit / run          %6.0fx            (target at least 100x, wall)\n", autoTime.wall / runTime.wall);
+        std::printf("undo of the run           %7.3f  %7.3f  (undo / run %.2fx wall, %.2fx cpu; target at most 1x)\n",
+                    undoTime.wall, undoTime.cpu, undoTime.wall / runTime.wall, undoTime.cpu / runTime.cpu);
+        std::printf("schema                    %s\n", trigger ? "with a trigger: value condition and savepoint per statement"
+                                                             : "no trigger: the write lock alone keeps the values as read");
         std::printf("run peak memory           %.1f MB (budget 3 x raw + 40 MB = %.1f MB; includes up to %.1f MB of this process's own)\n",
                     peakMb, budgetMb, ownPeakBeforeMb);
         std::printf("results agree             %s\n", agree ? "yes" : "NO");
+        std::printf("undo restores exactly     %s\n", undoneExactly ? "yes" : "NO");
 
         fs::remove_all(work);
-        return status == 0 && agree ? 0 : 1;
+        return status == 0 && agree && undoneExactly ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_cleaning: %s\n", e.what());
         return 1;

@@ -281,8 +281,11 @@ void SqliteDialect::appendConfinement(QString& out, const ConfinableRead& read, 
 {
     out.append(u" WHERE ").append(read.identityColumn).append(u" = ").append(QString::number(read.numbers[row]));
     if (read.traits.valueCondition) {
-        appendValueCondition(out, read.field,
-                             read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
+        if (read.flagsAt(row) & ConfinableRead::NotText)
+            appendStoredBytesCondition(out, read.field, read.values.text(row));   // a number or a blob
+        else
+            appendValueCondition(out, read.field,
+                                 read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
     }
     if (read.traits.verifyStored)
         out.append(u" RETURNING CAST(").append(Connection::quoteIdentifier(read.field)).append(u" AS BLOB)");
@@ -294,10 +297,31 @@ void SqliteDialect::appendValueCondition(QString& out, const QString& field, std
         out.append(u" AND ").append(Connection::quoteIdentifier(field)).append(u" IS NULL");
         return;
     }
+    if (!literalIsExact(*value)) {
+        appendStoredBytesCondition(out, field, *value);
+        return;
+    }
+    // A text held as text, compared byte for byte whatever the column's collation.
+    out.append(u" AND ").append(Connection::quoteIdentifier(field)).append(u" = ");
+    Connection::appendQuotedText(out, QStringView(value->data(), qsizetype(value->size())));
+    out.append(u" COLLATE BINARY");
+}
+
+void SqliteDialect::appendStoredBytesCondition(QString& out, const QString& field, std::u16string_view text) const
+{
     // The stored bytes, whatever the storage class or the column's collation.
     out.append(u" AND CAST(").append(Connection::quoteIdentifier(field)).append(u" AS BLOB) = X'");
-    exact::appendHex(out, stored(*value));
+    exact::appendHex(out, stored(text));
     out.append(u'\'');
+}
+
+bool SqliteDialect::literalIsExact(std::u16string_view text) const
+{
+    // A quoted literal goes through SQLite's UTF-8 reader, which turns U+FFFE and U+FFFF into
+    // U+FFFD on the way into a UTF-16 database, and ends at a NUL.
+    if (text.find(u'\0') != std::u16string_view::npos || exact::hasLoneSurrogate(text))
+        return false;
+    return encoding_ == Encoding::Utf8 || !hasNonCharacterFffx(text);
 }
 
 QStringList SqliteDialect::journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList&) const
@@ -365,9 +389,13 @@ void SqliteDialect::appendLiteral(QString& out, const StoredValue& value) const
         out.append(u'\'');
         return;
     case StoredValue::Kind::Text: {
-        // The bytes in the database's own encoding, cast: no translation through UTF-8 on the way.
         std::u16string text;
         exact::decodeUtf8(std::string_view(value.data.constData(), std::size_t(value.data.size())), text);
+        if (literalIsExact(text)) {
+            Connection::appendQuotedText(out, QStringView(text.data(), qsizetype(text.size())));
+            return;
+        }
+        // The bytes in the database's own encoding, cast: no translation through UTF-8 on the way.
         out.append(u"CAST(X'");
         exact::appendHex(out, stored(text));
         out.append(u"' AS TEXT)");

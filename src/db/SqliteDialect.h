@@ -41,6 +41,10 @@ public:
         "finished its changes.");
 
 private:
+    // " AND CAST("F" AS BLOB) = X'...'": the value's bytes as stored, whatever its class.
+    void appendStoredBytesCondition(QString& out, const QString& field, std::u16string_view text) const;
+    // Whether a quoted literal stores this text exactly in this database.
+    bool literalIsExact(std::u16string_view text) const;
     // A text as the database stores it: its bytes in the database's encoding.
     QByteArray stored(std::u16string_view text) const;
     bool decodeStored(std::string_view bytes, std::u16string& out) const;

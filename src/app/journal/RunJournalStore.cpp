@@ -1,8 +1,8 @@
 #include "app/journal/RunJournalStore.h"
 
 #include "app/OwnerOnlyFile.h"
+#include "db/ExactText.h"
 
-#include <QDataStream>
 #include <QHash>
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +27,6 @@ using cleaning::JournalRun;
 // Entries are stored a chunk at a time: one row per chunk keeps the journal's cost per record to
 // the bytes themselves.
 constexpr int kEntriesPerChunk = 1024;
-constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS runs ("
@@ -67,30 +66,100 @@ bool isSafeName(const QString& name)
     return !QString(inner).replace(QLatin1String("\"\""), QString()).contains(QLatin1Char('"'));
 }
 
-QDataStream& operator<<(QDataStream& out, const db::StoredValue& value)
+// An entry's bytes: lengths as base-128 numbers, texts as UTF-8, a value as its kind and bytes.
+// Plain appends, so that the journal costs each record little more than its bytes.
+void appendNumber(QByteArray& out, quint64 n)
 {
-    return out << quint8(value.kind) << value.data;
+    while (n >= 0x80) {
+        out.append(char(0x80 | (n & 0x7F)));
+        n >>= 7;
+    }
+    out.append(char(n));
 }
 
-QDataStream& operator>>(QDataStream& in, db::StoredValue& value)
+void appendBytes(QByteArray& out, const QByteArray& bytes)
 {
-    quint8 kind = 0;
-    in >> kind >> value.data;
-    if (kind > quint8(db::StoredValue::Kind::Blob))
-        in.setStatus(QDataStream::ReadCorruptData);
-    value.kind = db::StoredValue::Kind(kind);
-    return in;
+    appendNumber(out, quint64(bytes.size()));
+    out.append(bytes);
 }
 
-QDataStream& operator<<(QDataStream& out, const JournalEntry& entry)
+void appendTexts(QByteArray& out, const QStringList& texts)
 {
-    return out << entry.identity << entry.before << entry.oldValue << entry.newValue;
+    appendNumber(out, quint64(texts.size()));
+    for (const QString& text : texts)
+        appendBytes(out, db::exact::toUtf8(db::exact::view(text)));
 }
 
-QDataStream& operator>>(QDataStream& in, JournalEntry& entry)
+void appendValue(QByteArray& out, const db::StoredValue& value)
 {
-    return in >> entry.identity >> entry.before >> entry.oldValue >> entry.newValue;
+    out.append(char(value.kind));
+    appendBytes(out, value.data);
 }
+
+void appendEntry(QByteArray& out, const JournalEntry& entry)
+{
+    appendTexts(out, entry.identity);
+    appendTexts(out, entry.before);
+    appendValue(out, entry.oldValue);
+    appendValue(out, entry.newValue);
+}
+
+// Reads entries back; false once the bytes do not hold a whole entry.
+class EntryReader {
+public:
+    explicit EntryReader(const QByteArray& data) : data_(data) {}
+    bool atEnd() const { return pos_ >= data_.size(); }
+    bool read(JournalEntry& entry)
+    {
+        return texts(entry.identity) && texts(entry.before) && value(entry.oldValue) && value(entry.newValue);
+    }
+
+private:
+    bool number(quint64& n)
+    {
+        n = 0;
+        for (int shift = 0; shift < 64 && pos_ < data_.size(); shift += 7) {
+            const auto byte = quint8(data_[pos_++]);
+            n |= quint64(byte & 0x7F) << shift;
+            if (!(byte & 0x80))
+                return true;
+        }
+        return false;
+    }
+    bool bytes(QByteArray& out)
+    {
+        quint64 n = 0;
+        if (!number(n) || n > quint64(data_.size() - pos_))
+            return false;
+        out = data_.mid(pos_, qsizetype(n));
+        pos_ += qsizetype(n);
+        return true;
+    }
+    bool texts(QStringList& out)
+    {
+        out.clear();
+        quint64 n = 0;
+        if (!number(n) || n > quint64(data_.size()))
+            return false;
+        QByteArray text;
+        for (quint64 i = 0; i < n; ++i) {
+            if (!bytes(text))
+                return false;
+            out << db::exact::fromUtf8(text);
+        }
+        return true;
+    }
+    bool value(db::StoredValue& out)
+    {
+        if (pos_ >= data_.size() || quint8(data_[pos_]) > quint8(db::StoredValue::Kind::Blob))
+            return false;
+        out.kind = db::StoredValue::Kind(quint8(data_[pos_++]));
+        return bytes(out.data);
+    }
+
+    const QByteArray& data_;
+    qsizetype pos_ = 0;
+};
 
 JournalRun runFrom(const QSqlQuery& q)
 {
@@ -147,7 +216,7 @@ public:
 
     void add(const JournalEntry& entry) override
     {
-        *stream_ << entry;
+        appendEntry(buffer_, entry);
         ++entries_;
         if (++inChunk_ == kEntriesPerChunk)
             flush();
@@ -196,8 +265,6 @@ private:
     void startChunk()
     {
         buffer_.clear();
-        stream_ = std::make_unique<QDataStream>(&buffer_, QIODevice::WriteOnly);
-        stream_->setVersion(kStreamVersion);
         inChunk_ = 0;
     }
 
@@ -219,7 +286,6 @@ private:
     bool open_ = false;
     QSqlQuery chunk_{QSqlDatabase::database(store_.connection_)};
     QByteArray buffer_;
-    std::unique_ptr<QDataStream> stream_;
     int inChunk_ = 0;
     int seq_ = 0;
     long long entries_ = 0;
@@ -242,7 +308,9 @@ RunJournalStore::RunJournalStore(const QString& filePath)
             if (!q.exec(QString::fromLatin1(statement)))
                 fail(q.lastError().text());
         }
-        // Committed means on disk: the run's own commit follows it.
+        // Committed means on disk: the run's own commit follows it. Appending to a write-ahead log
+        // costs one flush per commit.
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     }
     RestrictToOwner(path_);
@@ -316,11 +384,9 @@ void RunJournalStore::forEachEntry(qint64 run, const std::function<void(const Jo
     JournalEntry entry;
     while (q.next()) {
         const QByteArray data = q.value(0).toByteArray();
-        QDataStream in(data);
-        in.setVersion(kStreamVersion);
+        EntryReader in(data);
         while (!in.atEnd()) {
-            in >> entry;
-            if (in.status() != QDataStream::Ok)
+            if (!in.read(entry))
                 fail(QStringLiteral("the entries of run %1 are damaged").arg(run));
             visit(entry);
         }
@@ -362,21 +428,22 @@ void RunJournalStore::moveRows(const JournalRun& undone, const std::vector<clean
             fail(chunks.lastError().text());
         }
         while (chunks.next()) {
-            QDataStream in(chunks.value(1).toByteArray());
-            in.setVersion(kStreamVersion);
+            const QByteArray data = chunks.value(1).toByteArray();
+            EntryReader in(data);
             QByteArray rewritten;
-            QDataStream out(&rewritten, QIODevice::WriteOnly);
-            out.setVersion(kStreamVersion);
             bool moved = false;
             JournalEntry entry;
             while (!in.atEnd()) {
-                in >> entry;
+                if (!in.read(entry)) {
+                    db.rollback();
+                    fail(QStringLiteral("the entries of run %1 are damaged").arg(runs.value(0).toLongLong()));
+                }
                 const auto found = to.constFind(entry.identity.mid(0, 2));
                 if (found != to.constEnd() && found->size() == entry.identity.size()) {
                     entry.identity = *found;
                     moved = true;
                 }
-                out << entry;
+                appendEntry(rewritten, entry);
             }
             if (!moved)
                 continue;
