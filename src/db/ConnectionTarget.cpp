@@ -24,35 +24,13 @@ qsizetype afterDriver(const QString& text)
     return close < 0 ? 0 : close + 2;
 }
 
-// A braced value at pos ("{...}", "}}" standing for "}"), as ConnectionStringValue writes it;
-// advances pos past it. False when there is none.
-bool readBraced(const QString& text, qsizetype& pos, QString& value)
-{
-    if (pos >= text.size() || text.at(pos) != QLatin1Char('{'))
-        return false;
-    QString inner;
-    for (qsizetype i = pos + 1; i < text.size(); ++i) {
-        if (text.at(i) != QLatin1Char('}')) {
-            inner += text.at(i);
-        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('}')) {
-            inner += QLatin1Char('}');
-            ++i;
-        } else {
-            pos = i + 1;
-            value = inner;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The three values of a string built by BuildConnectionString with braced values among them.
 bool readBracedValues(const QString& text, qsizetype sidStart, ConnectionTarget& target)
 {
     qsizetype pos = sidStart;
     const auto value = [&](QString& out, QLatin1String next) {
         if (text.at(pos) == QLatin1Char('{')) {
-            if (!readBraced(text, pos, out))
+            if (!ReadDelimited(text, pos, QLatin1Char('{'), QLatin1Char('}'), out))
                 return false;
         } else {
             const qsizetype end = text.indexOf(next, pos, Qt::CaseInsensitive);
@@ -88,6 +66,26 @@ QString libpqQuoted(QString value)
 }
 
 } // namespace
+
+bool ReadDelimited(const QString& text, qsizetype& pos, QChar open, QChar close, QString& value)
+{
+    if (pos >= text.size() || text.at(pos) != open)
+        return false;
+    QString inner;
+    for (qsizetype i = pos + 1; i < text.size(); ++i) {
+        if (text.at(i) != close) {
+            inner += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == close) {
+            inner += close;
+            ++i;
+        } else {
+            pos = i + 1;
+            value = inner;
+            return true;
+        }
+    }
+    return false;
+}
 
 ConnectionTarget ParseConnectionString(const QString& text)
 {

@@ -32,6 +32,10 @@ struct PostgresAddress {
     QString options;    // libpq options from the URI's query, "key='value';..."
 };
 
+// A value between delimiters at pos, the closing one doubled inside ("{a}}b}", "\"a\"\"b\""),
+// advancing pos past it. False when there is none.
+bool ReadDelimited(const QString& text, qsizetype& pos, QChar open, QChar close, QString& value);
+
 // False when the text is not a usable postgresql:// or postgres:// URI.
 bool ParsePostgresUri(const QString& uri, PostgresAddress& out);
 

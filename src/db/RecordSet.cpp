@@ -1,5 +1,6 @@
 #include "db/RecordSet.h"
 
+#include "db/ConnectionTarget.h"
 #include "db/Dialect.h"
 #include "db/ExactText.h"
 #include "db/RecordSetImpl.h"
@@ -16,21 +17,7 @@ namespace {
 // Reads a double-quoted identifier at pos ("" inside stands for one "); advances pos past it.
 bool readQuotedName(const QString& text, qsizetype& pos, QString& name)
 {
-    if (pos >= text.size() || text.at(pos) != QLatin1Char('"'))
-        return false;
-    name.clear();
-    for (qsizetype i = pos + 1; i < text.size(); ++i) {
-        if (text.at(i) != QLatin1Char('"')) {
-            name += text.at(i);
-        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-            name += QLatin1Char('"');
-            ++i;
-        } else {
-            pos = i + 1;
-            return true;
-        }
-    }
-    return false;
+    return ReadDelimited(text, pos, QLatin1Char('"'), QLatin1Char('"'), name);
 }
 
 bool readKeyword(const QString& text, qsizetype& pos, QLatin1String keyword)

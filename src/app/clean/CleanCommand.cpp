@@ -163,14 +163,23 @@ std::unique_ptr<cleaning::RunJournal> CleanCommand::openJournal()
     }
 }
 
+std::unique_ptr<cleaning::RunJournal> CleanCommand::journalCommand(const CleanOptions& options, db::ConnectionProfile& profile,
+                                                                    int& status)
+{
+    status = BadUsage;
+    if (!profileFor(options, profile))
+        return nullptr;
+    status = Failed;
+    return openJournal();
+}
+
 int CleanCommand::undo(const CleanOptions& options)
 {
     db::ConnectionProfile profile;
-    if (!profileFor(options, profile))
-        return BadUsage;
-    const std::unique_ptr<cleaning::RunJournal> journal = openJournal();
+    int status = Success;
+    const std::unique_ptr<cleaning::RunJournal> journal = journalCommand(options, profile, status);
     if (!journal)
-        return Failed;
+        return status;
     std::optional<cleaning::JournalRun> run;
     try {
         run = journal->latestUndoable(cleaning::JournalTarget(profile), options.table, options.field);
@@ -211,11 +220,10 @@ int CleanCommand::undo(const CleanOptions& options)
 int CleanCommand::history(const CleanOptions& options)
 {
     db::ConnectionProfile profile;
-    if (!profileFor(options, profile))
-        return BadUsage;
-    const std::unique_ptr<cleaning::RunJournal> journal = openJournal();
+    int status = Success;
+    const std::unique_ptr<cleaning::RunJournal> journal = journalCommand(options, profile, status);
     if (!journal)
-        return Failed;
+        return status;
     try {
         for (const cleaning::JournalRun& run : journal->history(cleaning::JournalTarget(profile))) {
             if ((!options.table.isEmpty() && run.table != options.table) || (!options.field.isEmpty() && run.field != options.field))

@@ -42,6 +42,9 @@ private:
     bool readPassword(const QString& source, QString& password);
     // The journal, or nothing after saying why it cannot be used.
     std::unique_ptr<cleaning::RunJournal> openJournal();
+    // The profile and the journal for --undo and --history; nothing, with the exit status in
+    // status, when either cannot be had.
+    std::unique_ptr<cleaning::RunJournal> journalCommand(const CleanOptions& options, db::ConnectionProfile& profile, int& status);
     TerminalProgress::Options progressFor(const CleanOptions& options) const;
 
     Streams streams_;
