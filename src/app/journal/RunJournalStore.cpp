@@ -274,7 +274,7 @@ private:
             return;
         chunk_.bindValue(0, id_);
         chunk_.bindValue(1, seq_++);
-        chunk_.bindValue(2, buffer_);
+        chunk_.bindValue(2, qCompress(buffer_, 1));
         if (!chunk_.exec())
             store_.fail(chunk_.lastError().text());
         startChunk();
@@ -383,7 +383,7 @@ void RunJournalStore::forEachEntry(qint64 run, const std::function<void(const Jo
         fail(q.lastError().text());
     JournalEntry entry;
     while (q.next()) {
-        const QByteArray data = q.value(0).toByteArray();
+        const QByteArray data = qUncompress(q.value(0).toByteArray());
         EntryReader in(data);
         while (!in.atEnd()) {
             if (!in.read(entry))
@@ -428,7 +428,7 @@ void RunJournalStore::moveRows(const JournalRun& undone, const std::vector<clean
             fail(chunks.lastError().text());
         }
         while (chunks.next()) {
-            const QByteArray data = chunks.value(1).toByteArray();
+            const QByteArray data = qUncompress(chunks.value(1).toByteArray());
             EntryReader in(data);
             QByteArray rewritten;
             bool moved = false;
@@ -447,7 +447,7 @@ void RunJournalStore::moveRows(const JournalRun& undone, const std::vector<clean
             }
             if (!moved)
                 continue;
-            update.bindValue(0, rewritten);
+            update.bindValue(0, qCompress(rewritten, 1));
             update.bindValue(1, runs.value(0));
             update.bindValue(2, chunks.value(0));
             if (!update.exec()) {
