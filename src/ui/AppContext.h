@@ -3,10 +3,12 @@
 
 #include "app/SettingsStore.h"
 #include "app/frame/MainModule.h"
+#include "cleaning/RunJournal.h"
 #include "ui/Dialogs.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace ft::ui {
 
@@ -23,6 +25,10 @@ struct AppContext {
     SplashClock splashClock;
     double splashSeconds = 4.0;
     std::function<void()> endApplication;    // empty: QApplication::quit
+    // Opens the journal of runs, a handle of its own each time; throws std::runtime_error naming
+    // its file when the journal cannot be used. Empty: there is none, so the window starts no run
+    // that writes and has nothing to undo.
+    std::function<std::unique_ptr<cleaning::RunJournal>()> openJournal;
 };
 
 } // namespace ft::ui

@@ -4,6 +4,7 @@
 #include "app/frame/WindowPointer.h"
 #include "cleaning/CleaningRun.h"
 #include "cleaning/OperationCatalog.h"
+#include "cleaning/RunUndo.h"
 #include "cleaning/TrappedHandler.h"
 #include "db/Connection.h"
 #include "db/Oracle.h"
@@ -18,6 +19,7 @@
 #include "ui/ProgressBarSink.h"
 #include "ui/ReportList.h"
 #include "ui/RunOutcomeText.h"
+#include "ui/UndoLastRunDialog.h"
 #include "ui/WindowEventPump.h"
 
 #include <QAction>
@@ -29,6 +31,7 @@
 
 #include <exception>
 #include <iterator>
+#include <stdexcept>
 
 namespace ft::ui {
 
@@ -68,8 +71,8 @@ private:
     int number_ = 0;
 };
 
-// While a fill or a run is in progress: list clicks and drop-down input are dropped, the buttons
-// and "Preview Changes..." do nothing.
+// While a fill, a run or an undo is in progress: list clicks and drop-down input are dropped, the
+// buttons, "Preview Changes..." and "Undo Last Run..." do nothing.
 class Form2::BusyScope {
 public:
     explicit BusyScope(Form2& window) : window_(window)
@@ -92,6 +95,7 @@ private:
             list->setInputHeld(held);
         window_.Combo1->setInputHeld(held);
         window_.previewAction_->setEnabled(!held);
+        window_.undoAction_->setEnabled(!held);
     }
     Form2& window_;
 };
@@ -188,14 +192,19 @@ void Form2::buildMenus()
     previewAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     previewAction_->setShortcutContext(Qt::WindowShortcut);
     connect(previewAction_, &QAction::triggered, this, &Form2::PreviewChanges);
+    undoAction_ = new QAction(kUndoLastRun, this);
+    undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undoAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(undoAction_, &QAction::triggered, this, &Form2::UndoLastRun);
     addAction(previewAction_);
+    addAction(undoAction_);
     addAction(marks_->action());
 
     for (ReportList* list : {ListView1, ListView2, ListView3}) {
         marks_->attach(*list);
         list->setContextMenuPolicy(Qt::ActionsContextMenu);
         if (list != ListView1)
-            list->addAction(previewAction_);
+            list->addActions({previewAction_, undoAction_});
         list->addAction(marks_->action());
     }
 }
@@ -351,7 +360,8 @@ cleaning::RunRequest Form2::currentRequest() const
 }
 
 cleaning::RunOutcome Form2::runCleaning(const cleaning::RunRequest& request,
-                                        const std::function<void(const QString&, const std::optional<QString>&)>& onRecord)
+                                        const std::function<void(const QString&, const std::optional<QString>&)>& onRecord,
+                                        cleaning::RunJournal* journal)
 {
     // The last outcome does not speak for this run.
     const bool barTextBefore = ProgressBar1->isTextVisible();
@@ -364,6 +374,7 @@ cleaning::RunOutcome Form2::runCleaning(const cleaning::RunRequest& request,
                              request.dryRun ? static_cast<cleaning::PreviewSink&>(kept) : list,
                              *pointer_, context_.dialogs, events};
     ports.dryRunRecord = onRecord;
+    ports.journal = journal;
     const cleaning::RunOutcome outcome = cleaning::CleaningRun(ports).run(request);
     showOutcome(outcome, request.dryRun, barTextBefore);
     return outcome;
@@ -371,7 +382,11 @@ cleaning::RunOutcome Form2::runCleaning(const cleaning::RunRequest& request,
 
 void Form2::showOutcome(const cleaning::RunOutcome& outcome, bool dryRun, bool barTextBefore)
 {
-    const std::optional<QString> text = RunOutcomeText::afterRun(outcome, dryRun);
+    showBarText(RunOutcomeText::afterRun(outcome, dryRun), barTextBefore);
+}
+
+void Form2::showBarText(const std::optional<QString>& text, bool barTextBefore)
+{
     if (!text) {
         ProgressBar1->setTextVisible(barTextBefore);
         return;
@@ -382,12 +397,28 @@ void Form2::showOutcome(const cleaning::RunOutcome& outcome, bool dryRun, bool b
     ProgressBar1->setTextVisible(true);
 }
 
+std::unique_ptr<cleaning::RunJournal> Form2::openJournal()
+{
+    try {
+        if (!context_.openJournal)
+            throw std::runtime_error("There is no journal of runs");
+        return context_.openJournal();
+    } catch (const std::exception& e) {
+        context_.dialogs.showMessage(QStringLiteral("%1. Nothing was changed.").arg(QString::fromUtf8(e.what())));
+        return nullptr;
+    }
+}
+
 void Form2::startChanging(const cleaning::RunRequest& request)
 {
+    // A run that could not be undone is not started.
+    const std::unique_ptr<cleaning::RunJournal> journal = openJournal();
+    if (!journal)
+        return;
     runReported(cleaning::CleaningRun::kHandlerName, [&](StepLog& steps) {
         steps.at(100);
         BusyScope busy(*this);
-        runCleaning(request, {});
+        runCleaning(request, {}, journal.get());
     });
 }
 
@@ -425,6 +456,60 @@ void Form2::PreviewChanges()
     cleaning::RunRequest run = request;
     run.answers = outcome->answers;
     startChanging(run);
+}
+
+void Form2::UndoLastRun()
+{
+    if (isBusy())
+        return;
+    // Fields listed without a current table are left from an earlier connection.
+    if (!ListView1->hasCurrent() || !ListView2->hasCurrent()) {
+        context_.dialogs.showMessage(cleaning::CleaningRun::kSelectField);
+        return;
+    }
+    const QString table = ListView1->currentText();
+    const QString field = ListView2->currentText();
+    const db::ConnectionProfile profile = form1_.profile();
+    const std::unique_ptr<cleaning::RunJournal> journal = openJournal();
+    if (!journal)
+        return;
+    std::optional<cleaning::JournalRun> run;
+    try {
+        run = journal->latestUndoable(cleaning::JournalTarget(profile), table, field);
+    } catch (const std::exception& e) {
+        context_.dialogs.showMessage(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!run) {
+        context_.dialogs.showMessage(cleaning::RunUndo::nothingToUndo(table, field));
+        return;
+    }
+    const cleaning::UndoRequest request{profile, *run, false};
+    UndoLastRunDialog dialog(*run, [&] { return restoreRun(*journal, request); }, this);
+    dialog.exec();
+}
+
+cleaning::UndoOutcome Form2::restoreRun(cleaning::RunJournal& journal, const cleaning::UndoRequest& request)
+{
+    cleaning::UndoOutcome outcome;
+    outcome.failure = QStringLiteral("the undo did not start");
+    runReported(QStringLiteral("UndoLastRun"), [&](StepLog& steps) {
+        steps.at(100);
+        BusyScope busy(*this);
+        const bool barTextBefore = ProgressBar1->isTextVisible();
+        ProgressBar1->setTextVisible(false);
+        pointer_->setPointer(cleaning::PointerBusy);
+        WindowEventPump events;
+        outcome = cleaning::RunUndo(journal, {*progress_, events}).restore(request);
+        pointer_->setPointer(cleaning::PointerDefault);
+        showBarText(RunOutcomeText::afterUndo(outcome), barTextBefore);
+        if (!outcome.completed)
+            return;   // nothing was written: the preview still shows the field as it is
+        steps.at(102);
+        StepLog inner;
+        fieldClick(inner, loadGeneration_);
+    });
+    return outcome;
 }
 
 void Form2::PushButton5_Click()

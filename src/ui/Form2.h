@@ -12,6 +12,10 @@
 // operation's questions, runs the run as a dry run and shows what it would change; from there
 // "Start Changing" runs it with the same answers. After each run the progress bar says in a few
 // words what happened.
+//
+// Every run that writes is journaled; without its journal it does not start. "Undo Last Run..."
+// (Ctrl+Z, and the same context menus) offers the latest run on the current table and field that
+// is not undone yet, and restores it from the journal.
 
 #include "ui/AppContext.h"
 #include "ui/HeldComboBox.h"
@@ -31,6 +35,8 @@ namespace ft::frame { class WindowPointer; }
 namespace ft::cleaning {
 struct RunOutcome;
 struct RunRequest;
+struct UndoOutcome;
+struct UndoRequest;
 }
 
 namespace ft::ui {
@@ -57,6 +63,7 @@ public:
     void PushButton1_Click();   // "Start Changing"
     void PushButton5_Click();   // "Setup Oracle Connection"
     void PreviewChanges();      // "Preview Changes...": the dry run, then its window
+    void UndoLastRun();         // "Undo Last Run...": the latest run on the current field, then its window
 
     frame::WindowPointer& pointer() { return *pointer_; }
 
@@ -76,6 +83,7 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
 
     QAction* previewAction() const { return previewAction_; }
+    QAction* undoAction() const { return undoAction_; }
     InvisibleMarksSwitch& marks() { return *marks_; }
 
     static inline const QString kCaption = QStringLiteral("Fieldtidy");
@@ -84,6 +92,7 @@ public:
     static inline const QString kPreviewHeader = QStringLiteral("First 100 Entries (Preview)");
     static constexpr int kColumnTwips = 5300;
     static inline const QString kPreviewChanges = QStringLiteral("Preview Changes...");
+    static inline const QString kUndoLastRun = QStringLiteral("Undo Last Run...");
 
 signals:
     // Every progress value a run passes, unrounded.
@@ -111,11 +120,19 @@ private:
     // The run for the lists' current entries and the drop-down's operation.
     cleaning::RunRequest currentRequest() const;
     // Runs (or dry-runs) the request with the window's ports and tells its outcome on the bar.
-    // A dry run hands each record to onRecord and leaves the preview list as it is.
+    // A dry run hands each record to onRecord and leaves the preview list as it is. A run that
+    // writes records its changes in the journal given.
     cleaning::RunOutcome runCleaning(const cleaning::RunRequest& request,
-                                     const std::function<void(const QString&, const std::optional<QString>&)>& onRecord);
+                                     const std::function<void(const QString&, const std::optional<QString>&)>& onRecord,
+                                     cleaning::RunJournal* journal = nullptr);
     void startChanging(const cleaning::RunRequest& request);
     void showOutcome(const cleaning::RunOutcome& outcome, bool dryRun, bool barTextBefore);
+    // The bar's text after a run or an undo; nothing leaves it as it was before.
+    void showBarText(const std::optional<QString>& text, bool barTextBefore);
+    // The journal, or nothing after saying why it cannot be used.
+    std::unique_ptr<cleaning::RunJournal> openJournal();
+    // "Restore": the undo with the progress bar moving, then the preview read again.
+    cleaning::UndoOutcome restoreRun(cleaning::RunJournal& journal, const cleaning::UndoRequest& request);
 
     AppContext& context_;
     Form1& form1_;
@@ -123,6 +140,7 @@ private:
     std::unique_ptr<ProgressBarSink> progress_;
     InvisibleMarksSwitch* marks_ = nullptr;
     QAction* previewAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
     int busy_ = 0;
     unsigned long long loadGeneration_ = 0;
 };

@@ -84,4 +84,18 @@ std::optional<QString> RunOutcomeText::afterRun(const RunOutcome& outcome, bool 
     return changedCounts(outcome);
 }
 
+QString RunOutcomeText::afterUndo(const cleaning::UndoOutcome& outcome)
+{
+    if (!outcome.completed)
+        return nothingWritten("the undo stopped");
+    return QStringLiteral("Undone: ") + restoredCounts(outcome);
+}
+
+QString RunOutcomeText::restoredCounts(const cleaning::UndoOutcome& outcome)
+{
+    if (outcome.restored == outcome.entries)
+        return QStringLiteral("%1 records restored").arg(count(outcome.restored));
+    return QStringLiteral("%1 of %2 records restored").arg(count(outcome.restored), count(outcome.entries));
+}
+
 } // namespace ft::ui

@@ -1,12 +1,13 @@
 #pragma once
-// The connection window (and through it the main window) on a private settings file and
-// application folder, with scripted dialogs, a fixed home-page draw and the application's end
-// counted instead of carried out.
+// The connection window (and through it the main window) on a private settings file, journal of
+// runs and application folder, with scripted dialogs, a fixed home-page draw and the application's
+// end counted instead of carried out.
 
 #include "support/FakeDialogs.h"
 
 #include "app/SettingsStore.h"
 #include "app/frame/WindowPointer.h"
+#include "app/journal/RunJournalStore.h"
 #include "ui/AppContext.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
@@ -36,6 +37,7 @@ public:
 
     QString applicationFolder() const { return dir_.path() + QStringLiteral("/bin"); }
     QString settingsPath() const { return dir_.path() + QStringLiteral("/config/Larkspan/Fieldtidy.conf"); }
+    QString journalPath() const { return dir_.path() + QStringLiteral("/data/Larkspan/Fieldtidy/journal.sqlite"); }
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     // An SQLite file made with Qt's own driver, apart from the code under test.
@@ -86,6 +88,11 @@ public:
     void next(const db::ConnectionProfile& profile) { enter(profile); form_.PushButton3_Click(); }
 
     FakeDialogs dialogs;
+    // What the windows open as their journal of runs: the store in the private folder unless a
+    // test says otherwise.
+    std::function<std::unique_ptr<cleaning::RunJournal>()> openJournal = [this] {
+        return std::make_unique<RunJournalStore>(journalPath());
+    };
     int draw = 1;   // never 7 unless a test asks for it
     QList<QUrl> opened;
     int endCalls = 0;
@@ -96,7 +103,7 @@ private:
     SettingsStore settings_{settingsPath()};
     ui::AppContext context_{settings_, dialogs, applicationFolder(),
                             frame::HomePageChance{[this] { return draw; }, [this](const QUrl& url) { opened.append(url); }},
-                            ui::SplashClock{}, 0.0, [this] { ++endCalls; }};
+                            ui::SplashClock{}, 0.0, [this] { ++endCalls; }, [this] { return openJournal(); }};
     ui::Form1 form_{context_};
 };
 

@@ -83,6 +83,17 @@ inline void MakeKeyedTable(TestDatabase& db, const std::vector<CellValue>& value
     db.exec(QStringLiteral("INSERT INTO \"T\" (\"V\", \"ID\") VALUES %1").arg(rows.join(u',')));
 }
 
+// "T" made afresh with the values (MakeKeyedTable), and fresh windows on it: the main window.
+inline ui::Form2& OpenOnKeyedTable(TestDatabase& db, std::unique_ptr<Form1Harness>& windows,
+                                   const std::vector<CellValue>& values)
+{
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS \"T\""));
+    MakeKeyedTable(db, values);
+    windows = std::make_unique<Form1Harness>();
+    windows->next(db.profile());
+    return windows->form2();
+}
+
 // The dialog's count and list against what "Start Changing" from it then writes: the records that
 // change are exactly as many as it said, and its list is the first 101 of them, old and new text,
 // in record order. Nothing is asked twice; "Close" writes nothing.
@@ -120,11 +131,7 @@ TEST_P(Form2Scenario, PreviewChangesShowsWhatTheRunWrites)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db().exec(QStringLiteral("DROP TABLE IF EXISTS \"T\""));
-        MakeKeyedTable(db(), values);
-        windows = std::make_unique<Form1Harness>();
-        windows->next(db().profile());
-        ui::Form2& w = form2();
+        ui::Form2& w = OpenOnKeyedTable(db(), windows, values);
         w.Combo1->setCurrentIndex(w.Combo1->findText(c.operation));
         dialogs().answers.assign(c.answers.begin(), c.answers.end());
         const QStringList before = db().texts("T", "V", QStringLiteral("\"ID\""));

@@ -1,6 +1,7 @@
 // The main window on SQLite: the shared scenarios, plus what does not depend on the engine.
 #include "Form2PreviewScenarios.h"
 #include "Form2Scenarios.h"
+#include "Form2UndoScenarios.h"
 
 #include "ui/WindowEventPump.h"
 
@@ -211,7 +212,7 @@ TEST_P(Form2Scenario, EnterPressesTheFocusedButton)
     }
 }
 
-// The context menus, the two shortcuts, and the marks following "Show Invisible Characters".
+// The context menus, the three shortcuts, and the marks following "Show Invisible Characters".
 TEST_P(Form2Scenario, ContextMenusAndShortcuts)
 {
     openWideAndNarrow();
@@ -222,8 +223,8 @@ TEST_P(Form2Scenario, ContextMenusAndShortcuts)
             out << a->text() + u' ' + a->shortcut().toString();
         return out;
     };
-    const QStringList both = {"Preview Changes... Ctrl+D", "Show Invisible Characters Ctrl+I"};
-    EXPECT_EQ(texts(*w.ListView1), QStringList{both[1]});
+    const QStringList both = {"Preview Changes... Ctrl+D", "Undo Last Run... Ctrl+Z", "Show Invisible Characters Ctrl+I"};
+    EXPECT_EQ(texts(*w.ListView1), QStringList{both[2]});
     EXPECT_EQ(texts(*w.ListView2), both);
     EXPECT_EQ(texts(*w.ListView3), both);
     for (const ui::ReportList* list : {w.ListView1, w.ListView2, w.ListView3})

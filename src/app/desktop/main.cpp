@@ -2,6 +2,7 @@
 // window's load routine is the whole start-up.
 
 #include "app/SettingsStore.h"
+#include "app/journal/RunJournalStore.h"
 #include "ui/AppContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Form1.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
             endRequested = true;
             QApplication::quit();
         },
+        .openJournal = [] { return std::make_unique<ft::RunJournalStore>(ft::RunJournalStore::defaultFilePath()); },
     };
 
     if (settings.problem())
