@@ -2,7 +2,10 @@
 
 #include "db/ConnectionTarget.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace ft::cleaning {
 
@@ -10,8 +13,13 @@ QString JournalTarget(const db::ConnectionProfile& profile)
 {
     const db::ConnectionTarget target = db::ParseConnectionString(db::BuildConnectionString(profile));
     switch (target.kind) {
-    case db::ConnectionTarget::Kind::Sqlite:
-        return QStringLiteral("sqlite:") + QFileInfo(target.sid).canonicalFilePath();
+    case db::ConnectionTarget::Kind::Sqlite: {
+        // The file itself, not only its name: another database put in its place is another target.
+        struct stat info {};
+        const QString path = QFileInfo(target.sid).canonicalFilePath();
+        const bool known = ::stat(QFile::encodeName(path).constData(), &info) == 0;
+        return QStringLiteral("sqlite:%1 file=%2:%3").arg(path).arg(known ? qulonglong(info.st_dev) : 0).arg(known ? qulonglong(info.st_ino) : 0);
+    }
     case db::ConnectionTarget::Kind::Postgres: {
         db::PostgresAddress address;
         db::ParsePostgresUri(target.sid, address);

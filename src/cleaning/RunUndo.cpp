@@ -20,6 +20,11 @@ QString RunUndo::changedSince(int records)
     return QStringLiteral("%1 records were changed after the run and were left as they are").arg(records);
 }
 
+QString RunUndo::refused(int records)
+{
+    return QStringLiteral("%1 records could not be written back: the database refused them.").arg(records);
+}
+
 UndoOutcome RunUndo::restore(const UndoRequest& request)
 {
     UndoOutcome outcome;
@@ -29,6 +34,9 @@ UndoOutcome RunUndo::restore(const UndoRequest& request)
     try {
         connection.setCursorLocation(db::adUseClient);
         connection.open(db::BuildConnectionString(request.profile));
+        // A table or field that is gone, or that no longer can be written exactly, stops the undo
+        // before anything is written.
+        connection.checkCleanable(run.table, run.field);
         if (!request.dryRun) {
             connection.beginTransaction();
             inTransaction = true;

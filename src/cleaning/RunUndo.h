@@ -39,6 +39,7 @@ public:
 
     static QString nothingToUndo(const QString& table, const QString& field);
     static QString changedSince(int records);
+    static QString refused(int records);
 
 private:
     RunJournal& journal_;

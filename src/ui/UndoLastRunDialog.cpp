@@ -30,8 +30,7 @@ QString UndoLastRunDialog::describe(const cleaning::UndoOutcome& outcome)
     if (outcome.changedSince > 0)
         lines << cleaning::RunUndo::changedSince(outcome.changedSince) + u'.';
     if (outcome.refused > 0)
-        lines << QStringLiteral("%1 records could not be written back: the database refused them.")
-                     .arg(RunOutcomeText::count(outcome.refused));
+        lines << cleaning::RunUndo::refused(outcome.refused);
     if (!outcome.failure.isEmpty())   // restored all the same; the journal could not say so
         lines << outcome.failure;
     return lines.join(u'\n');

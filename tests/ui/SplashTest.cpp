@@ -67,7 +67,7 @@ protected:
                             }
                             return (time_ += 0.5) - 0.5;
                         }},
-                        4.0, {}};
+                        4.0, {}, {}};
 };
 
 // Only "0", or text that is no number, lets the splash show: centred, for the whole wait.

@@ -210,7 +210,7 @@ int CleanCommand::undo(const CleanOptions& options)
     if (outcome.changedSince > 0)
         write(streams_.err, cleaning::RunUndo::changedSince(outcome.changedSince) + QStringLiteral(".\n"));
     if (outcome.refused > 0)
-        write(streams_.err, QStringLiteral("%1 records could not be written back: the database refused them.\n").arg(outcome.refused));
+        write(streams_.err, cleaning::RunUndo::refused(outcome.refused) + u'\n');
     if (!outcome.failure.isEmpty())
         write(streams_.err, QStringLiteral("fieldtidy-clean: warning: %1\n").arg(outcome.failure));
     streams_.out.flush();

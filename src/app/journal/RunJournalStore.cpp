@@ -294,24 +294,32 @@ private:
 RunJournalStore::RunJournalStore(const QString& filePath)
     : path_(filePath), connection_(QStringLiteral("ft-journal-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+    // The folder and the file are the user's alone, from their creation on.
+    const OwnerOnlyUmask ownerOnly;
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
+        fail(QStringLiteral("its folder cannot be made"));
+    QString error;
     {
-        // The folder and the file are the user's alone, from their creation on.
-        const OwnerOnlyUmask ownerOnly;
-        if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
-            fail(QStringLiteral("its folder cannot be made"));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         db.setDatabaseName(path_);
-        if (!db.open())
-            fail(db.lastError().text());
         QSqlQuery q(db);
+        if (!db.open())
+            error = db.lastError().text();
         for (const char* statement : kSchema) {
-            if (!q.exec(QString::fromLatin1(statement)))
-                fail(q.lastError().text());
+            if (error.isEmpty() && !q.exec(QString::fromLatin1(statement)))
+                error = q.lastError().text();
         }
         // Committed means on disk: the run's own commit follows it. Appending to a write-ahead log
         // costs one flush per commit.
-        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        if (error.isEmpty()) {
+            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        }
+    }
+    if (!error.isEmpty()) {   // nothing of the failed connection stays behind
+        QSqlDatabase::database(connection_, false).close();
+        QSqlDatabase::removeDatabase(connection_);
+        fail(error);
     }
     RestrictToOwner(path_);
 }
