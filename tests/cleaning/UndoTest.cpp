@@ -68,6 +68,29 @@ TEST_P(SqliteUndo, KilledRunsAndUndosLeaveNothingHalfDone)
     EXPECT_EQ(stored(), (Cells{"a b", "c d", "e f", "g h"}));
 }
 
+// A table gone since the run stops the undo before it writes; another database file put in the
+// place of the one the run changed is not offered the run's undo.
+TEST_P(SqliteUndo, VanishedTablesAndReplacedFilesAreNotUndone)
+{
+    makeTable({"a b", "c d"});
+    const QString copy = db().filePath() + ".before";
+    ASSERT_TRUE(QFile::copy(db().filePath(), copy));
+    journaledRun(opName(1), {});
+    const JournalRun run = *latest();
+    db().exec(R"(ALTER TABLE "T" RENAME TO "Moved")");
+    FakeRunPorts ports;
+    const UndoOutcome outcome = RunUndo(journal_, {ports, ports}).restore({db().profile(), run, false});
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_TRUE(outcome.failure.contains("T")) << outcome.failure.toStdString();
+    EXPECT_EQ(db().texts("Moved", "F", "\"id\""), (QStringList{"ab", "cd"}));
+    db().exec(R"(ALTER TABLE "Moved" RENAME TO "T")");
+    ASSERT_TRUE(latest());
+    // The file the run changed is replaced by another at the same path.
+    const QString path = db().filePath();
+    ASSERT_TRUE(QFile::rename(copy, path + ".new") && QFile::remove(path) && QFile::rename(path + ".new", path));
+    EXPECT_FALSE(latest());
+}
+
 // The journal holds field values: its folder and file are the user's alone.
 TEST_P(SqliteUndo, JournalIsTheUsersAlone)
 {
