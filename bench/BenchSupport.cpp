@@ -136,6 +136,112 @@ ChildRun runChild(std::vector<std::string> arguments)
     return result;
 }
 
+namespace {
+
+struct LaunchReply {
+    ChildRun run;
+    long ownPeakKilobytes = 0;
+};
+
+bool readAll(int fd, void* data, std::size_t size)
+{
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = read(fd, bytes, size);
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = write(fd, bytes, size);
+        if (put <= 0)
+            return false;
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// The launcher's life: one byte names a command, the reply is its run. It leaves with _exit, so
+// nothing it shares with the benchmark (database connections) is closed from here.
+[[noreturn]] void serveLaunches(const std::vector<std::vector<std::string>>& commands, int requests, int replies)
+{
+    unsigned char command = 0;
+    while (readAll(requests, &command, 1) && command < commands.size()) {
+        LaunchReply reply;
+        try {
+            reply.run = runChild(commands[command]);
+        } catch (const std::exception&) {
+            reply.run.status = -2;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        reply.ownPeakKilobytes = usage.ru_maxrss;
+        if (!writeAll(replies, &reply, sizeof reply))
+            break;
+    }
+    _exit(0);
+}
+
+} // namespace
+
+Launcher::Launcher(std::vector<std::vector<std::string>> commands)
+{
+    if (commands.size() > 255)
+        throw std::runtime_error("too many commands for the launcher");
+    int toLauncher[2];
+    int fromLauncher[2];
+    if (pipe2(toLauncher, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    if (pipe2(fromLauncher, O_CLOEXEC) != 0) {
+        close(toLauncher[0]);
+        close(toLauncher[1]);
+        throw std::runtime_error("cannot make a pipe");
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(toLauncher[1]);
+        close(fromLauncher[0]);
+        serveLaunches(commands, toLauncher[0], fromLauncher[1]);
+    }
+    close(toLauncher[0]);
+    close(fromLauncher[1]);
+    request_ = toLauncher[1];
+    reply_ = fromLauncher[0];
+    if (pid_ < 0) {
+        close(request_);
+        close(reply_);
+        throw std::runtime_error("cannot start the launcher");
+    }
+}
+
+Launcher::~Launcher()
+{
+    close(request_);   // end of requests: the launcher leaves
+    close(reply_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+}
+
+ChildRun Launcher::run(std::size_t command)
+{
+    const auto byte = static_cast<unsigned char>(command);
+    LaunchReply reply;
+    if (!writeAll(request_, &byte, 1) || !readAll(reply_, &reply, sizeof reply))
+        throw std::runtime_error("the launcher is gone");
+    if (reply.run.status == -2)
+        throw std::runtime_error("the launcher could not start the program");
+    ownPeakMb_ = static_cast<double>(reply.ownPeakKilobytes) / 1024.0;
+    return reply.run;
+}
+
 std::string executableFolder()
 {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <random>
@@ -56,6 +57,27 @@ struct ChildRun {
 // Starts arguments[0] with standard output discarded and waits for it. The child's peak memory
 // starts from this process's own high-water mark, so callers keep that small until then.
 ChildRun runChild(std::vector<std::string> arguments);
+
+// Starts the given commands on request from a small process forked at once. The kernel counts a
+// started program's peak memory from the high-water mark of the process that starts it, and the
+// benchmark's own grows as it measures; the launcher's stays where it was when forked.
+class Launcher {
+public:
+    explicit Launcher(std::vector<std::vector<std::string>> commands);
+    ~Launcher();
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    ChildRun run(std::size_t command);
+    // The launcher's own peak, which the started programs' peaks include.
+    double ownPeakMegabytes() const { return ownPeakMb_; }
+
+private:
+    pid_t pid_ = -1;
+    int request_ = -1;
+    int reply_ = -1;
+    double ownPeakMb_ = 0;
+};
 
 std::string executableFolder();
 // The first three fields of /proc/loadavg: the 1, 5 and 15 minute load averages.

@@ -10,7 +10,8 @@
 //   savepoint    the libpq loop with SAVEPOINT, UPDATE and RELEASE SAVEPOINT around each record,
 //                sent as one message (one round trip) and as three
 //   limit        one set-based UPDATE doing the same change
-// Every measurement starts from a freshly restored table and is made K times; the best is kept.
+// Every measurement starts from a freshly restored table; each of K rounds measures every way once
+// and the best of each is kept.
 // The runs' peak memory is set against the column's raw size, and every way must leave the column
 // exactly as the others do.
 //
@@ -527,7 +528,7 @@ void appendCopyText(std::string& out, const std::string& value)
     }
 }
 
-// Writes the source rows in chunks, so this process stays small before the runners start.
+// Writes the source rows in chunks, never holding them all.
 std::uint64_t fillSource(PgConnection& c, std::size_t rows)
 {
     c.exec("CREATE TABLE \"T_source\" (\"N\" integer, \"F\" varchar(400))");
@@ -600,12 +601,12 @@ void printRatio(const char* label, const Way& run, const Way& floor, const char*
     std::printf("%-44s %6.2fx  %6.2fx%s\n", label, run.time.wall / floor.time.wall, run.time.cpu / floor.time.cpu, note);
 }
 
-void printPeak(const Way& run, double budgetMb, double ownPeakMb)
+void printPeak(const Way& run, double budgetMb, double launcherPeakMb)
 {
     const double peakMb = static_cast<double>(run.peakKilobytes) / 1024.0;
-    std::printf("%-44s %.1f MB: %s the budget 3 x raw + 40 MB = %.1f MB (includes up to %.1f MB of this process's own)\n",
+    std::printf("%-44s %.1f MB: %s the budget 3 x raw + 40 MB = %.1f MB (includes up to %.1f MB of its launcher's own)\n",
                 (std::string(run.shortName) + " peak memory").c_str(), peakMb, peakMb <= budgetMb ? "within" : "OVER",
-                budgetMb, ownPeakMb);
+                budgetMb, launcherPeakMb);
 }
 
 } // namespace
@@ -655,6 +656,14 @@ int main(int argc, char** argv)
         const std::string odbcString = std::string("Driver={") + kOdbcDriverName + "};Server=" + host
             + ";Uid=" + role.name() + ";Pwd=" + role.password() + ";DBQ=" + host + ";";
 
+        const std::string uri = "postgresql://" + host + ":" + port + "/" + database;
+        const auto runnerArguments = [&](const std::string& sid) {
+            return std::vector<std::string>{runner, "--sid=" + sid, "--user=" + role.name(), "--password-file=" + passwordFile,
+                                            "--table=T", "--field=F", "--operation", kOperation};
+        };
+        enum Runner : std::size_t { ThroughQt, ThroughOdbc };
+        Launcher launcher({runnerArguments(uri), runnerArguments(host)});
+
         PgConnection owner;
         owner.exec("SET client_min_messages = warning");
         const std::uint64_t rawBytes = fillSource(owner, rows);
@@ -671,13 +680,9 @@ int main(int argc, char** argv)
         Way threeTrips{"savepoint in three", "libpq + savepoint, three round trips"};
         Way limit{"limit", "limit: set-based UPDATE"};
 
-        const auto runnerArguments = [&](const std::string& sid) {
-            return std::vector<std::string>{runner, "--sid=" + sid, "--user=" + role.name(), "--password-file=" + passwordFile,
-                                            "--table=T", "--field=F", "--operation", kOperation};
-        };
-        const auto measureRun = [&](Way& way, const std::string& sid) {
+        const auto measureRun = [&](Way& way, Runner which) {
             restoreTable(owner, admin);
-            const ChildRun run = runChild(runnerArguments(sid));
+            const ChildRun run = launcher.run(which);
             way.time = best(way.time, run.time);
             way.peakKilobytes = std::max(way.peakKilobytes, run.peakKilobytes);
             way.status = std::max(way.status, run.status);
@@ -691,21 +696,17 @@ int main(int argc, char** argv)
             way.digests.push_back(columnDigest(owner));
         };
 
-        // The runners go first: a spawned child's peak memory starts from this process's own
-        // high-water mark, which must still be small (the table was sent in chunks).
-        const double ownPeakBeforeMb = ownPeakMegabytes();
-        const std::string uri = "postgresql://" + host + ":" + port + "/" + database;
+        // Every way once a round, so a change in the machine's load weighs on all of them alike.
         for (int r = 0; r < repeats; ++r) {
-            measureRun(qtRun, uri);
-            measureRun(odbcRun, host);
-        }
-        for (int r = 0; r < repeats; ++r) {
+            measureRun(qtRun, ThroughQt);
+            measureRun(odbcRun, ThroughOdbc);
             measureLoop(libpqFloor, [] { return libpqLoop(Framing::Plain); });
             measureLoop(odbcFloor, [&] { return odbcLoop(odbcString); });
             measureLoop(oneMessage, [] { return libpqLoop(Framing::SavepointOneMessage); });
             measureLoop(threeTrips, [] { return libpqLoop(Framing::SavepointThreeTrips); });
             measureLoop(limit, [] { return LoopResult{setBased(), 0}; });
         }
+        const double launcherPeakMb = launcher.ownPeakMegabytes();
 
         const Way* const ways[] = {&qtRun, &odbcRun, &libpqFloor, &odbcFloor, &oneMessage, &threeTrips, &limit};
         const std::string& expected = limit.digests.front();
@@ -734,8 +735,8 @@ int main(int argc, char** argv)
         // The set-based UPDATE's work is the server's alone, so only its wall time compares.
         std::printf("%-44s %6.1fx\n", "Qt run / limit", qtRun.time.wall / limit.time.wall);
         std::printf("%-44s %6.1fx\n", "ODBC run / limit", odbcRun.time.wall / limit.time.wall);
-        printPeak(qtRun, budgetMb, ownPeakBeforeMb);
-        printPeak(odbcRun, budgetMb, ownPeakBeforeMb);
+        printPeak(qtRun, budgetMb, launcherPeakMb);
+        printPeak(odbcRun, budgetMb, launcherPeakMb);
         std::printf("load average at end                          %s\n", loadAverage().c_str());
         std::printf("results agree                                %s\n", agree ? "yes" : "NO");
         return status == 0 && agree ? 0 : 1;
