@@ -27,6 +27,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -590,6 +591,7 @@ struct Way {
     const char* shortName;
     const char* label;
     Timing time = kNoTiming;
+    double worstWall = 0;
     int status = 0;
     long peakKilobytes = 0;
     std::size_t statements = 0;
@@ -684,6 +686,7 @@ int main(int argc, char** argv)
             restoreTable(owner, admin);
             const ChildRun run = launcher.run(which);
             way.time = best(way.time, run.time);
+            way.worstWall = std::max(way.worstWall, run.time.wall);
             way.peakKilobytes = std::max(way.peakKilobytes, run.peakKilobytes);
             way.status = std::max(way.status, run.status);
             way.digests.push_back(columnDigest(owner));
@@ -691,7 +694,11 @@ int main(int argc, char** argv)
         const auto measureLoop = [&](Way& way, auto&& loop) {
             restoreTable(owner, admin);
             const LoopResult result = loop();
+            // Handing the loop's memory back makes the next loop fault its pages in again, as each
+            // runner, a new process, does; otherwise the first loop would pay for all.
+            malloc_trim(0);
             way.time = best(way.time, result.time);
+            way.worstWall = std::max(way.worstWall, result.time.wall);
             way.statements = result.statements;
             way.digests.push_back(columnDigest(owner));
         };
@@ -722,9 +729,10 @@ int main(int argc, char** argv)
         std::printf("column raw size                              %.1f MB (UTF-8 as stored)\n", rawMb);
         std::printf("server                                       PostgreSQL %s on %s:%s\n", serverVersion.c_str(), host.c_str(), port.c_str());
         std::printf("load average at start                        %s\n", loadAtStart.c_str());
-        std::printf("                                              wall s    cpu s   (cpu: the runner's, or this process's own; not the server's)\n");
+        std::printf("                                              wall s    cpu s  spread  (cpu: the runner's, or this process's own,\n"
+                    "                                                                       not the server's; spread: slowest / best wall)\n");
         for (const Way* way : ways) {
-            std::printf("%-44s %8.3f %8.3f", way->label, way->time.wall, way->time.cpu);
+            std::printf("%-44s %8.3f %8.3f  %5.2fx", way->label, way->time.wall, way->time.cpu, way->worstWall / way->time.wall);
             if (way == &qtRun || way == &odbcRun)
                 std::printf("  (exit %d)", way->status);
             std::printf("\n");
