@@ -14,16 +14,13 @@
 // journal. --trigger adds a trigger to the schema (on another table), so every statement of the
 // run also checks the value it read and runs under a savepoint of its own.
 
+#include "BenchSupport.h"
+
 #include <sqlite3.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <spawn.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -34,53 +31,10 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-const char* const kOperation = "Remove All Spaces in Selected Field";
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double cpuSeconds(const rusage& usage)
-{
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double ownCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
-
-// Wall-clock and processor time of one measurement. On a busy machine the processor time is the
-// steadier comparison; both are printed.
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-class Stopwatch {
-public:
-    Timing elapsed() const { return {secondsSince(wall_), ownCpuSeconds() - cpu_}; }
-
-private:
-    Clock::time_point wall_ = Clock::now();
-    double cpu_ = ownCpuSeconds();
-};
-
-Timing best(const Timing& a, const Timing& b)
-{
-    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
-}
+using namespace bench;
 
 class Database {
 public:
@@ -108,44 +62,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Deterministic messy text: words, runs of blanks, tabs, line breaks, apostrophes, digits and a
-// few characters outside ASCII.
-std::string messyValue(std::mt19937& random)
-{
-    static const char* const pieces[] = {"alpha", "Beta", "O'Neil", "x", "1234", "  ", " ", "\t", "\r\n",
-                                         "caf\xC3\xA9", "Stra\xC3\x9F" "e", "-", "Ltd.", "  \t ", "42", "q"};
-    std::string value;
-    const int count = 3 + static_cast<int>(random() % 10);
-    for (int i = 0; i < count; ++i) {
-        value += pieces[random() % (sizeof pieces / sizeof *pieces)];
-        if (random() % 2)
-            value += ' ';
-    }
-    return value;
-}
-
-void appendQuoted(std::string& out, const std::string& text)
-{
-    out += '\'';
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    out += '\'';
-}
-
-std::string withoutSpaces(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != ' ')
-            out += c;
-    }
-    return out;
-}
-
 struct Row {
     sqlite3_int64 rowid;
     std::string value;
@@ -169,12 +85,7 @@ std::vector<Row> readColumn(Database& db)
 // The same statement text the run sends for a record: the change, then the row condition.
 std::string updateFor(const Row& row)
 {
-    std::string sql = "UPDATE \"T\" SET \"F\" = REPLACE(\"F\", ";
-    appendQuoted(sql, row.value);
-    sql += ", ";
-    appendQuoted(sql, withoutSpaces(row.value));
-    sql += ") WHERE rowid = " + std::to_string(row.rowid);
-    return sql;
+    return replaceStatement(row.value, withoutSpaces(row.value)) + " WHERE rowid = " + std::to_string(row.rowid);
 }
 
 void executeOne(Database& db, const std::string& sql)
@@ -212,39 +123,12 @@ Timing setBased(const std::string& path)
     return watch.elapsed();
 }
 
-struct ChildRun {
-    Timing time;
-    int status = -1;
-    long peakKilobytes = 0;
-};
-
 ChildRun runRunner(const std::string& runner, const std::string& path, bool undo = false)
 {
-    std::vector<std::string> arguments = {runner, "--sid=" + path, "--table=T", "--field=F"};
-    for (const char* more : undo ? std::vector<const char*>{"--undo"} : std::vector<const char*>{"--operation", kOperation})
-        arguments.push_back(more);
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     // Nothing in the user's settings should matter: every value it needs is on the command line.
-    ChildRun result;
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + runner);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.time = {secondsSince(start), cpuSeconds(usage)};
-    posix_spawn_file_actions_destroy(&actions);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.peakKilobytes = usage.ru_maxrss;
-    return result;
+    if (undo)
+        return runChild({runner, "--sid=" + path, "--table=T", "--field=F", "--undo", "--quiet"});
+    return runChild({runner, "--sid=" + path, "--table=T", "--field=F", "--operation", kOperation});
 }
 
 // Content of the column in row order, for checking that two ways of cleaning agree.
@@ -258,11 +142,6 @@ std::uint64_t columnDigest(const std::string& path)
         hash = (hash ^ (row.isNull ? 0x100u : 0x101u)) * 1099511628211ull;
     }
     return hash;
-}
-
-std::string executableFolder()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path().string();
 }
 
 } // namespace
@@ -308,7 +187,7 @@ int main(int argc, char** argv)
             sqlite3_prepare_v2(db.handle(), "INSERT INTO \"T\" VALUES (?)", -1, &insert, nullptr);
             std::mt19937 random(20131107);
             for (std::size_t i = 0; i < rows; ++i) {
-                if (i % 97 == 13) {
+                if (isNullRow(i)) {
                     sqlite3_bind_null(insert, 1);
                 } else {
                     const std::string value = messyValue(random);
@@ -329,20 +208,15 @@ int main(int argc, char** argv)
             return copy.string();
         };
 
-        const Timing none{1e300, 1e300};
-        Timing runTime = none, floorTime = none, limitTime = none;
+        Timing runTime = kNoTiming, floorTime = kNoTiming, limitTime = kNoTiming;
         long peakKilobytes = 0;
         int status = 0;
         // The runner goes first: a spawned child's peak memory starts from this process's own
         // high-water mark, which must still be small (the table was written row by row).
-        const double ownPeakBeforeMb = [] {
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            return static_cast<double>(usage.ru_maxrss) / 1024.0;
-        }();
+        const double ownPeakBeforeMb = ownPeakMegabytes();
         const std::string runPath = copyOf("run.db");
         const std::string undonePath = copyOf("undone.db");
-        Timing undoTime = none;
+        Timing undoTime = kNoTiming;
         bool undoneExactly = true;
         for (int r = 0; r < repeats; ++r) {
             fs::copy_file(original, runPath, fs::copy_options::overwrite_existing);
