@@ -513,6 +513,9 @@ void registerOdbcDriver(const ScratchFolder& scratch)
     const std::string ini = scratch.write("odbc.ini", "");
     setenv("ODBCSYSINI", scratch.path().c_str(), 1);
     setenv("ODBCINI", ini.c_str(), 1);
+    // The runners' journals and settings stay in the bench's folder, not the user's.
+    setenv("XDG_DATA_HOME", (scratch.path() / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch.path() / "config").c_str(), 1);
 }
 
 // COPY's text form: backslash, tab and line breaks escaped.

@@ -54,6 +54,7 @@ struct ConfinableRead {
 
     QString table;
     QString field;
+    QString quotedField;                    // the field's name as it stands in SQL
     WriteTraits traits;
 
     CompactColumn values;                   // Null kept apart from the empty text

@@ -43,11 +43,7 @@ Engine engineFromDbmsName(const QString& name)
 
 QString odbcDbmsName(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver()->handle();
-    // Qt names the type after the ODBC typedef or after what it stands for, by version.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "SQLHANDLE") != 0 && qstrcmp(handle.typeName(), "void*") != 0))
-        return {};
-    SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(handle.constData());
+    SQLHANDLE hdbc = OdbcConnectionHandle(db);
     if (!hdbc)
         return {};
     SQLCHAR name[256] = {};
@@ -59,6 +55,16 @@ QString odbcDbmsName(const QSqlDatabase& db)
 }
 
 } // namespace
+
+void* OdbcConnectionHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    // Qt names the type after the ODBC typedef or after what it stands for, by version.
+    if (db.driverName() != QLatin1String("QODBC") || !handle.isValid()
+        || (qstrcmp(handle.typeName(), "SQLHANDLE") != 0 && qstrcmp(handle.typeName(), "void*") != 0))
+        return nullptr;
+    return *static_cast<void* const*>(handle.constData());
+}
 
 sqlite3* SqliteHandle(const QSqlDatabase& db)
 {

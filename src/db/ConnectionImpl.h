@@ -65,6 +65,9 @@ QString ErrorText(const QSqlError& error);
 // A query's column names, exactly as the database gives them.
 QStringList FieldNames(const QSqlQuery& q);
 
+// The native handle of an ODBC connection (SQLHDBC), or null.
+void* OdbcConnectionHandle(const QSqlDatabase& db);
+
 // The native handle of an SQLite connection, or null.
 sqlite3* SqliteHandle(const QSqlDatabase& db);
 

@@ -90,9 +90,34 @@ QString fromUtf8(const QByteArray& bytes)
 
 QByteArray toUtf8(std::u16string_view text)
 {
+    QByteArray out;
+    appendUtf8(out, text);
+    return out;
+}
+
+std::size_t utf8Length(std::u16string_view text)
+{
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80)
+            length += 1;
+        else if (c < 0x800)
+            length += 2;
+        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            length += 4, ++i;
+        else
+            length += 3;
+    }
+    return length;
+}
+
+void appendUtf8(QByteArray& out, std::u16string_view text)
+{
     // At most three bytes per code unit; written in place, then cut to size.
-    QByteArray out(qsizetype(3 * text.size()), Qt::Uninitialized);
-    char* p = out.data();
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(3 * text.size()));
+    char* p = out.data() + start;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
@@ -116,17 +141,18 @@ QByteArray toUtf8(std::u16string_view text)
         }
     }
     out.truncate(p - out.constData());
-    return out;
 }
 
 void appendHex(QString& out, const QByteArray& bytes)
 {
     static const char16_t digits[] = u"0123456789ABCDEF";
-    out.reserve(out.size() + 2 * bytes.size());
+    const qsizetype start = out.size();
+    out.resize(start + 2 * bytes.size());
+    QChar* p = out.data() + start;
     for (const char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
-        out.append(QChar(digits[u >> 4]));
-        out.append(QChar(digits[u & 0xF]));
+        *p++ = QChar(digits[u >> 4]);
+        *p++ = QChar(digits[u & 0xF]);
     }
 }
 

@@ -28,6 +28,10 @@ QString fromUtf8(const QByteArray& bytes);
 
 // The UTF-8 form of valid UTF-16 text, without the replacements a general converter makes.
 QByteArray toUtf8(std::u16string_view text);
+// The same, appended to out.
+void appendUtf8(QByteArray& out, std::u16string_view text);
+// How many bytes its UTF-8 form takes.
+std::size_t utf8Length(std::u16string_view text);
 
 // Appends the bytes as upper-case hex digits.
 void appendHex(QString& out, const QByteArray& bytes);

@@ -2,6 +2,7 @@
 
 #include "db/ConnectionImpl.h"
 #include "db/ExactText.h"
+#include "db/OdbcStatement.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -68,8 +69,9 @@ std::optional<QStringList> oneRow(Connection::Impl& c, const QString& sql, const
 
 void PostgresDialect::prepareSession(Connection::Impl& c)
 {
+    // Qt names the handle's type after the typedef or after the struct it stands for, by version.
     const QVariant handle = c.db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         native_ = *static_cast<PGconn* const*>(handle.constData());
     const QString probe = QStringLiteral("SELECT (pg_catalog.to_regclass('user_tables') IS NULL)::int");
     if (oneRow(c, probe, probe).value_or(QStringList{}).value(0) == QLatin1String("1")) {
@@ -249,7 +251,10 @@ QStringList PostgresDialect::journalBefore(const ConfinableRead& read, std::size
     if (!read.journalNames.contains(QLatin1String("ctid")))
         return {};   // a key does not move
     const quint64 packed = quint64(read.numbers[row]);
-    return QStringList{QString::number(read.oids[row]), QStringLiteral("(%1,%2)").arg(packed >> 16).arg(packed & 0xffffU)};
+    QString ctid;
+    ctid.reserve(24);
+    ctid.append(u'(').append(QString::number(packed >> 16)).append(u',').append(QString::number(packed & 0xffffU)).append(u')');
+    return QStringList{QString::number(read.oids[row]), ctid};
 }
 
 void PostgresDialect::appendReturning(QString& out, const QStringList& names) const
@@ -260,13 +265,18 @@ void PostgresDialect::appendReturning(QString& out, const QStringList& names) co
 
 void PostgresDialect::appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const
 {
-    const QString quoted = Connection::quoteIdentifier(field);
+    appendQuotedValueCondition(out, Connection::quoteIdentifier(field), value);
+}
+
+void PostgresDialect::appendQuotedValueCondition(QString& out, const QString& quoted, std::optional<std::u16string_view> value) const
+{
     if (!value) {
         out.append(u" AND ").append(quoted).append(u" IS NULL");
         return;
     }
-    out.append(u" AND ").append(storedBytes(quoted)).append(u" = pg_catalog.decode('");
-    exact::appendHex(out, exact::toUtf8(*value));
+    // The bytes the server holds, as the read took them (storedBytes).
+    out.append(u" AND pg_catalog.textsend(").append(quoted).append(u"::text) = pg_catalog.decode('");
+    exact::appendHex(out, exact::toUtf8(*value));   // hex: no escape or encoding can touch it
     out.append(u"', 'hex')");
 }
 
@@ -281,50 +291,38 @@ WriteResult PostgresDialect::executeConfined(Connection::Impl& c, const QString&
 
 WriteResult PostgresDialect::executeBatched(Connection::Impl& c, const QString& sql, bool savepoint, QStringList* returned)
 {
-    // Through ODBC: the same three commands in one execution; the driver returns a result for
-    // each, and the statement's is the second.
-    QSqlQuery& q = c.writer();
-    // A statement that returns rows counts them; one that does not reports what it changed.
-    const auto rowsOf = [&] {
-        if (!q.isSelect())
-            return (long long)q.numRowsAffected();
-        long long rows = 0;
-        while (q.next()) {
-            if (rows++ == 0 && returned) {
-                returned->clear();
-                for (int i = 0; i < q.record().count(); ++i)
-                    *returned << q.value(i).toString();
-            }
-        }
-        return rows;
-    };
+    // Through ODBC: the same three commands in one execution on a statement handle of our own;
+    // the driver gives a result for each, and the statement's is the second.
+    if (!odbc_)
+        odbc_ = std::make_unique<OdbcStatement>(OdbcConnectionHandle(c.db));
+    std::vector<OdbcStatement::Result> results;
+    QString error;
+    const QString message =
+        savepoint ? QStringLiteral("SAVEPOINT ft_confined; ") + sql + QStringLiteral("; RELEASE SAVEPOINT ft_confined") : sql;
+    if (odbc_->execute(message, results, error)) {
+        const std::size_t at = savepoint ? 1 : 0;
+        const OdbcStatement::Result result = results.size() > at ? results[at] : OdbcStatement::Result{};
+        if (returned && !result.firstRow.isEmpty())
+            *returned = result.firstRow;
+        return result.rows == 0 ? WriteResult::NotFound : WriteResult::Written;
+    }
     if (!savepoint) {
-        if (q.exec(sql))
-            return rowsOf() == 0 ? WriteResult::NotFound : WriteResult::Written;
-        const QString error = ErrorText(q.lastError());
         if (c.inTransaction || !c.alive())
             throw ConnectionLost(error, sql);
         throw DbError(error, sql);
     }
-    bool ok = q.exec(QStringLiteral("SAVEPOINT ft_confined; ") + sql + QStringLiteral("; RELEASE SAVEPOINT ft_confined"));
-    long long affected = 0;
-    if (ok) {
-        ok = q.nextResult();
-        affected = ok ? rowsOf() : 0;
-        while (ok && q.nextResult()) {}
-        ok = ok && !q.lastError().isValid();
-    }
-    if (ok)
-        return affected == 0 ? WriteResult::NotFound : WriteResult::Written;
-    const QString error = ErrorText(q.lastError());
-    q.finish();
     // A failed savepoint leaves none to go back to: the transaction was gone already.
-    if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ft_confined; RELEASE SAVEPOINT ft_confined"))) {
+    QString undoError;
+    if (!odbc_->execute(QStringLiteral("ROLLBACK TO SAVEPOINT ft_confined; RELEASE SAVEPOINT ft_confined"), results, undoError)) {
         c.inTransaction = false;
         throw ConnectionLost(error, sql);
     }
-    while (q.nextResult()) {}
     throw DbError(error, sql);
+}
+
+void PostgresDialect::connectionClosing()
+{
+    odbc_.reset();   // before the driver lets go of its connection
 }
 
 WriteResult PostgresDialect::executeNative(Connection::Impl& c, const QString& sql, bool savepoint, QStringList* returned)
@@ -396,8 +394,8 @@ void PostgresDialect::appendConfinement(QString& out, const ConfinableRead& read
         .append(u',')
         .append(QString::number(packed & 0xffffU))
         .append(u")'");
-    appendValueCondition(out, read.field,
-                         read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
+    appendQuotedValueCondition(out, read.quotedField,
+                               read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
     if (read.traits.returnIdentity)
         appendReturning(out, read.journalNames);
 }

@@ -6,6 +6,10 @@
 
 #include "db/Dialect.h"
 
+#include "db/OdbcStatement.h"
+
+#include <memory>
+
 struct pg_conn;
 
 namespace ft::db {
@@ -18,12 +22,14 @@ public:
     void readConfinable(Connection::Impl& c, ConfinableRead& out) override;
     void appendConfinement(QString& out, const ConfinableRead& read, std::size_t row) const override;
     bool failureAbortsTransaction() const override { return true; }
+    void connectionClosing() override;
     WriteResult executeConfined(Connection::Impl& c, const QString& sql, const WriteTraits& traits,
                                 std::u16string_view newText, QStringList* returned) override;
     QStringList journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList& returned) const override;
     QStringList journalBefore(const ConfinableRead& read, std::size_t row) const override;
     void appendReturning(QString& out, const QStringList& names) const override;
     void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const override;
+    void appendQuotedValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const;
 
 private:
     // Throws NoRowIdentity for anything but a plain or partitioned table, DbError when the table or
@@ -39,6 +45,7 @@ private:
 
     QString textsUnsafe_ = QStringLiteral("The session was not set up.");   // empty once texts are safe
     pg_conn* native_ = nullptr;   // Qt's driver's own connection; null through ODBC
+    std::unique_ptr<OdbcStatement> odbc_;   // through ODBC: the statement the writes go through
 };
 
 } // namespace ft::db

@@ -260,6 +260,7 @@ void RecordSet::open(const QString& sql, Connection& connection, int cursorType,
             // Each record tied to its row, in the text form the engine's own functions work on.
             d->read.table = table;
             d->read.field = field;
+            d->read.quotedField = Connection::quoteIdentifier(field);
             c.dialect->readConfinable(c, d->read);
             d->dialect = c.dialect;
             d->names = QStringList{field};

@@ -86,8 +86,11 @@ void appendBytes(QByteArray& out, const QByteArray& bytes)
 void appendTexts(QByteArray& out, const QStringList& texts)
 {
     appendNumber(out, quint64(texts.size()));
-    for (const QString& text : texts)
-        appendBytes(out, db::exact::toUtf8(db::exact::view(text)));
+    for (const QString& text : texts) {
+        const std::u16string_view units = db::exact::view(text);
+        appendNumber(out, quint64(db::exact::utf8Length(units)));
+        db::exact::appendUtf8(out, units);
+    }
 }
 
 void appendValue(QByteArray& out, const db::StoredValue& value)
