@@ -43,7 +43,8 @@ UndoOutcome RunUndo::restore(const UndoRequest& request)
         }
         const db::WriteTraits traits = connection.tableTraits(run.table, run.field);
         const QString table = db::Connection::quoteIdentifier(run.table);
-        const QString prefix = QStringLiteral("UPDATE %1 SET %2 = ").arg(table, db::Connection::quoteIdentifier(run.field));
+        const QString field = db::Connection::quoteIdentifier(run.field);
+        const QString prefix = QStringLiteral("UPDATE %1 SET %2 = ").arg(table, field);
         const double total = run.recordsChanged > 0 ? double(run.recordsChanged) : 1.0;
         std::u16string newText;
         QString sql;
@@ -57,7 +58,7 @@ UndoOutcome RunUndo::restore(const UndoRequest& request)
             if (request.dryRun) {
                 sql = QStringLiteral("SELECT 1 FROM ") + table;
                 connection.appendIdentityCondition(sql, run.identityNames, entry.identity);
-                connection.appendValueCondition(sql, run.field, held);
+                connection.appendValueCondition(sql, field, held);
                 const bool restorable = connection.hasRecords(sql);
                 ++(restorable ? outcome.restored : outcome.changedSince);
                 if (ports_.dryRunEntry)
@@ -66,7 +67,7 @@ UndoOutcome RunUndo::restore(const UndoRequest& request)
                 sql = prefix;
                 connection.appendLiteral(sql, entry.oldValue);
                 connection.appendIdentityCondition(sql, run.identityNames, entry.identity);
-                connection.appendValueCondition(sql, run.field, held);
+                connection.appendValueCondition(sql, field, held);
                 const bool follow = !entry.before.isEmpty();   // the write moves the row
                 if (follow)
                     connection.appendReturning(sql, run.identityNames);

@@ -392,10 +392,10 @@ void Connection::appendIdentityCondition(QString& out, const QStringList& names,
     d->dialect->appendIdentityCondition(out, names, values);
 }
 
-void Connection::appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const
+void Connection::appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const
 {
     d->requireOpen();
-    d->dialect->appendValueCondition(out, field, value);
+    d->dialect->appendValueCondition(out, quotedField, value);
 }
 
 void Connection::appendLiteral(QString& out, const StoredValue& value) const

@@ -69,7 +69,7 @@ public:
     // Writing a journaled value back (an undo): the row its identity names, still holding the
     // value given (nullopt: Null), set to a literal that stores the value exactly.
     void appendIdentityCondition(QString& out, const QStringList& names, const QStringList& values) const;
-    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const;
+    void appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const;
     void appendLiteral(QString& out, const StoredValue& value) const;
     void appendReturning(QString& out, const QStringList& names) const;
     WriteTraits tableTraits(const QString& table, const QString& field);

@@ -32,9 +32,9 @@ public:
     {
         throw NoRowIdentity(read.table, Connection::fieldQuery(read.table, read.field));
     }
-    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const override
+    void appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const override
     {
-        out.append(u" AND ").append(Connection::quoteIdentifier(field));
+        out.append(u" AND ").append(quotedField);
         if (!value) {
             out.append(u" IS NULL");
             return;
@@ -73,9 +73,10 @@ void Dialect::beginWrite(Connection::Impl& c)
 
 std::optional<TextProblem> Dialect::writeProblem(std::u16string_view oldText, std::u16string_view newText) const
 {
+    // Half of a character never gets this far: a value read with one is not exact, and a new text
+    // with one is not computed. A NUL would end the statement's text.
     for (const std::u16string_view text : {oldText, newText}) {
-        // Neither half of a split character nor a NUL survives the statement's encoding and parsing.
-        if (exact::hasLoneSurrogate(text) || text.find(u'\0') != std::u16string_view::npos)
+        if (text.find(u'\0') != std::u16string_view::npos)
             return TextProblem{TextProblem::Kind::Inexact,
                                QStringLiteral("The text holds a character that cannot be written exactly (a NUL or half "
                                               "of a character); the record was left unchanged")};

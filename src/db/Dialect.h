@@ -54,8 +54,8 @@ public:
     virtual void appendReturning(QString& out, const QStringList& names) const;
     // " AND "-joined name = value conditions for a journaled identity.
     virtual void appendIdentityCondition(QString& out, const QStringList& names, const QStringList& values) const;
-    // The field still holds this text (nullopt: Null), exactly.
-    virtual void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const = 0;
+    // The field (its name as it stands in SQL) still holds this text (nullopt: Null), exactly.
+    virtual void appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const = 0;
     // A literal that stores exactly this value.
     virtual void appendLiteral(QString& out, const StoredValue& value) const;
     // How writes into a field behave when they are not a run over its records (an undo): the value

@@ -73,11 +73,16 @@ void OracleDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
     }
     while (q.next()) {
         const QVariant value = q.value(0);
-        if (value.isNull())
+        std::uint8_t flags = 0;
+        if (value.isNull()) {
             out.values.appendNull();
-        else
-            out.values.append(value.toString());
-        out.flags.push_back(0);
+        } else {
+            const QString text = value.toString();
+            out.values.append(text);
+            if (exact::hasLoneSurrogate(exact::view(text)))
+                flags = ConfinableRead::Inexact;   // half a character: no statement can carry it
+        }
+        out.flags.push_back(flags);
         const QVariant id = q.value(1);
         if (id.isNull())
             throw DbError(QStringLiteral("The database returned a record without a row identity."), sql);
@@ -103,9 +108,9 @@ QStringList OracleDialect::journalIdentity(const ConfinableRead& read, std::size
     return QStringList{exact::toQString(read.texts.text(row))};
 }
 
-void OracleDialect::appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const
+void OracleDialect::appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const
 {
-    out.append(u" AND ").append(Connection::quoteIdentifier(field));
+    out.append(u" AND ").append(quotedField);
     if (!value || value->empty()) {
         out.append(u" IS NULL");   // Oracle stores '' as NULL: "= ''" matches nothing
     } else {
@@ -118,7 +123,7 @@ void OracleDialect::appendConfinement(QString& out, const ConfinableRead& read, 
 {
     out.append(u" WHERE ROWID = ");
     Connection::appendQuotedText(out, exact::toQString(read.texts.text(row)));
-    appendValueCondition(out, read.field,
+    appendValueCondition(out, read.quotedField,
                          read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
 }
 

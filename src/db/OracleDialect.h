@@ -22,7 +22,7 @@ public:
     std::optional<TextProblem> writeProblem(std::u16string_view oldText, std::u16string_view newText) const override;
     QString aliveProbe() const override;
     QStringList journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList& returned) const override;
-    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const override;
+    void appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const override;
     WriteTraits tableTraits(Connection::Impl& c, const QString& table, const QString& field) override;
 
     static constexpr int kMaxLiteralBytes = 4000;

@@ -26,12 +26,20 @@ const char* const kUserTables =
 
 // The field's value as the bytes the server holds, in the client encoding (UTF-8): neither driver
 // then gets the chance to drop a leading U+FEFF or to replace what is not valid UTF-8.
-QString storedBytes(const QString& quotedField)
+void appendStoredBytes(QString& out, const QString& quotedField)
 {
-    return QStringLiteral("pg_catalog.textsend(%1::text)").arg(quotedField);
+    out.append(u"pg_catalog.textsend(").append(quotedField).append(u"::text)");
 }
 
 constexpr int kFetchRows = 10000;
+
+// A statement under a savepoint of its own, sent as one message: a failure abandons only it, undone
+// by the second message.
+QString underSavepoint(const QString& sql)
+{
+    return QStringLiteral("SAVEPOINT ft_confined; ") + sql + QStringLiteral("; RELEASE SAVEPOINT ft_confined");
+}
+const char* const kUndoSavepoint = "ROLLBACK TO SAVEPOINT ft_confined; RELEASE SAVEPOINT ft_confined";
 
 bool parseCtid(const QString& text, std::int64_t& packed)
 {
@@ -152,12 +160,13 @@ void PostgresDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
 {
     const QString sql = Connection::fieldQuery(out.table, out.field);
     const QString qTable = Connection::quoteIdentifier(out.table);
-    const QString qField = Connection::quoteIdentifier(out.field);
+    const QString& qField = out.quotedField;
     checkRelation(c, out.table, out.field);
 
     // tableoid as well: the rows of a partitioned or inherited table share ctids.
-    const QString readSql =
-        QStringLiteral("SELECT %1, tableoid::int8, ctid::text FROM %2").arg(storedBytes(qField), qTable);
+    QString readSql = QStringLiteral("SELECT ");
+    appendStoredBytes(readSql, qField);
+    readSql.append(u", tableoid::int8, ctid::text FROM ").append(qTable);
     // Read through a cursor, a batch at a time: the ODBC driver would otherwise hold the whole
     // result in memory as well. A cursor lives in a transaction; a read outside the run's own (a
     // dry run) gets one of its own, which holds no lock that keeps writers waiting.
@@ -263,19 +272,16 @@ void PostgresDialect::appendReturning(QString& out, const QStringList& names) co
         out.append(i == 0 ? u" RETURNING " : u", ").append(names[i]).append(u"::text");
 }
 
-void PostgresDialect::appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const
-{
-    appendQuotedValueCondition(out, Connection::quoteIdentifier(field), value);
-}
-
-void PostgresDialect::appendQuotedValueCondition(QString& out, const QString& quoted, std::optional<std::u16string_view> value) const
+void PostgresDialect::appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const
 {
     if (!value) {
-        out.append(u" AND ").append(quoted).append(u" IS NULL");
+        out.append(u" AND ").append(quotedField).append(u" IS NULL");
         return;
     }
-    // The bytes the server holds, as the read took them (storedBytes).
-    out.append(u" AND pg_catalog.textsend(").append(quoted).append(u"::text) = pg_catalog.decode('");
+    // The bytes the server holds, as the read took them.
+    out.append(u" AND ");
+    appendStoredBytes(out, quotedField);
+    out.append(u" = pg_catalog.decode('");
     exact::appendHex(out, exact::toUtf8(*value));   // hex: no escape or encoding can touch it
     out.append(u"', 'hex')");
 }
@@ -298,7 +304,7 @@ WriteResult PostgresDialect::executeBatched(Connection::Impl& c, const QString& 
     std::vector<OdbcStatement::Result> results;
     QString error;
     const QString message =
-        savepoint ? QStringLiteral("SAVEPOINT ft_confined; ") + sql + QStringLiteral("; RELEASE SAVEPOINT ft_confined") : sql;
+        savepoint ? underSavepoint(sql) : sql;
     if (odbc_->execute(message, results, error)) {
         const std::size_t at = savepoint ? 1 : 0;
         const OdbcStatement::Result result = results.size() > at ? results[at] : OdbcStatement::Result{};
@@ -313,7 +319,7 @@ WriteResult PostgresDialect::executeBatched(Connection::Impl& c, const QString& 
     }
     // A failed savepoint leaves none to go back to: the transaction was gone already.
     QString undoError;
-    if (!odbc_->execute(QStringLiteral("ROLLBACK TO SAVEPOINT ft_confined; RELEASE SAVEPOINT ft_confined"), results, undoError)) {
+    if (!odbc_->execute(QString::fromLatin1(kUndoSavepoint), results, undoError)) {
         c.inTransaction = false;
         throw ConnectionLost(error, sql);
     }
@@ -329,11 +335,7 @@ WriteResult PostgresDialect::executeNative(Connection::Impl& c, const QString& s
 {
     // A failed statement abandons the whole transaction, so it runs under a savepoint of its own.
     // The three commands travel as one message; the rollback, when needed, as a second.
-    QByteArray message;
-    if (savepoint)
-        message = "SAVEPOINT ft_confined; " + sql.toUtf8() + "; RELEASE SAVEPOINT ft_confined";
-    else
-        message = sql.toUtf8();
+    const QByteArray message = (savepoint ? underSavepoint(sql) : sql).toUtf8();
     const auto lost = [&](const QString& text) {
         c.inTransaction = false;
         return ConnectionLost(text.trimmed().isEmpty() ? QStringLiteral("The connection was lost.") : text.trimmed(), sql);
@@ -376,7 +378,7 @@ WriteResult PostgresDialect::executeNative(Connection::Impl& c, const QString& s
     }
     if (failedAt != statementAt)   // the savepoint itself failed: the transaction was gone already
         throw lost(error);
-    PGresult* undo = PQexec(native_, "ROLLBACK TO SAVEPOINT ft_confined; RELEASE SAVEPOINT ft_confined");
+    PGresult* undo = PQexec(native_, kUndoSavepoint);
     const bool undone = PQresultStatus(undo) == PGRES_COMMAND_OK;
     PQclear(undo);
     if (!undone)
@@ -394,7 +396,7 @@ void PostgresDialect::appendConfinement(QString& out, const ConfinableRead& read
         .append(u',')
         .append(QString::number(packed & 0xffffU))
         .append(u")'");
-    appendQuotedValueCondition(out, read.quotedField,
+    appendValueCondition(out, read.quotedField,
                                read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
     if (read.traits.returnIdentity)
         appendReturning(out, read.journalNames);

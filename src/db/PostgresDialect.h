@@ -28,8 +28,7 @@ public:
     QStringList journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList& returned) const override;
     QStringList journalBefore(const ConfinableRead& read, std::size_t row) const override;
     void appendReturning(QString& out, const QStringList& names) const override;
-    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const override;
-    void appendQuotedValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const;
+    void appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const override;
 
 private:
     // Throws NoRowIdentity for anything but a plain or partitioned table, DbError when the table or

@@ -219,7 +219,7 @@ void SqliteDialect::readConfinable(Connection::Impl& c, ConfinableRead& out)
     sqlite3* handle = c.sqlite;
     const QString sql = Connection::fieldQuery(out.table, out.field);
     const QString qTable = Connection::quoteIdentifier(out.table);
-    const QString qField = Connection::quoteIdentifier(out.field);
+    const QString& qField = out.quotedField;
     out.identityColumn = rowidName(handle, out.table, sql);
     QString error;
     const SqliteStatement statement =
@@ -282,35 +282,35 @@ void SqliteDialect::appendConfinement(QString& out, const ConfinableRead& read, 
     out.append(u" WHERE ").append(read.identityColumn).append(u" = ").append(QString::number(read.numbers[row]));
     if (read.traits.valueCondition) {
         if (read.flagsAt(row) & ConfinableRead::NotText)
-            appendStoredBytesCondition(out, read.field, read.values.text(row));   // a number or a blob
+            appendStoredBytesCondition(out, read.quotedField, read.values.text(row));   // a number or a blob
         else
-            appendValueCondition(out, read.field,
+            appendValueCondition(out, read.quotedField,
                                  read.values.isNull(row) ? std::nullopt : std::optional<std::u16string_view>(read.values.text(row)));
     }
     if (read.traits.verifyStored)
-        out.append(u" RETURNING CAST(").append(Connection::quoteIdentifier(read.field)).append(u" AS BLOB)");
+        out.append(u" RETURNING CAST(").append(read.quotedField).append(u" AS BLOB)");
 }
 
-void SqliteDialect::appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const
+void SqliteDialect::appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const
 {
     if (!value) {
-        out.append(u" AND ").append(Connection::quoteIdentifier(field)).append(u" IS NULL");
+        out.append(u" AND ").append(quotedField).append(u" IS NULL");
         return;
     }
     if (!literalIsExact(*value)) {
-        appendStoredBytesCondition(out, field, *value);
+        appendStoredBytesCondition(out, quotedField, *value);
         return;
     }
     // A text held as text, compared byte for byte whatever the column's collation.
-    out.append(u" AND ").append(Connection::quoteIdentifier(field)).append(u" = ");
+    out.append(u" AND ").append(quotedField).append(u" = ");
     Connection::appendQuotedText(out, QStringView(value->data(), qsizetype(value->size())));
     out.append(u" COLLATE BINARY");
 }
 
-void SqliteDialect::appendStoredBytesCondition(QString& out, const QString& field, std::u16string_view text) const
+void SqliteDialect::appendStoredBytesCondition(QString& out, const QString& quotedField, std::u16string_view text) const
 {
     // The stored bytes, whatever the storage class or the column's collation.
-    out.append(u" AND CAST(").append(Connection::quoteIdentifier(field)).append(u" AS BLOB) = X'");
+    out.append(u" AND CAST(").append(quotedField).append(u" AS BLOB) = X'");
     exact::appendHex(out, stored(text));
     out.append(u'\'');
 }

@@ -28,7 +28,7 @@ public:
     QStringList journalIdentity(const ConfinableRead& read, std::size_t row, const QStringList& returned) const override;
     StoredValue storedValue(Connection::Impl& c, const ConfinableRead& read, std::size_t row) const override;
     void appendIdentityCondition(QString& out, const QStringList& names, const QStringList& values) const override;
-    void appendValueCondition(QString& out, const QString& field, std::optional<std::u16string_view> value) const override;
+    void appendValueCondition(QString& out, const QString& quotedField, std::optional<std::u16string_view> value) const override;
     void appendLiteral(QString& out, const StoredValue& value) const override;
     WriteTraits tableTraits(Connection::Impl& c, const QString& table, const QString& field) override;
 
@@ -42,7 +42,7 @@ public:
 
 private:
     // " AND CAST("F" AS BLOB) = X'...'": the value's bytes as stored, whatever its class.
-    void appendStoredBytesCondition(QString& out, const QString& field, std::u16string_view text) const;
+    void appendStoredBytesCondition(QString& out, const QString& quotedField, std::u16string_view text) const;
     // Whether a quoted literal stores this text exactly in this database.
     bool literalIsExact(std::u16string_view text) const;
     // A text as the database stores it: its bytes in the database's encoding.

@@ -44,13 +44,6 @@ const QString kWindowName = QStringLiteral("Form2");
 // Thrown out of a fill whose load has been replaced by a newer one; the entry points swallow it.
 struct FillSuperseded {};
 
-// A dry run leaves the preview list as it is: it shows the same values, and knows their Nulls.
-class KeptPreview : public cleaning::PreviewSink {
-public:
-    void clearPreview() override {}
-    void addPreviewEntry(const QString&) override {}
-};
-
 QFont ArialBold(double points)
 {
     QFont font(QStringLiteral("Arial"));
@@ -367,12 +360,10 @@ cleaning::RunOutcome Form2::runCleaning(const cleaning::RunRequest& request,
     const bool barTextBefore = ProgressBar1->isTextVisible();
     ProgressBar1->setTextVisible(false);
 
+    // A dry run leaves the preview list as it is; a run refreshes it.
     ListPreviewSink list(*ListView3);
-    KeptPreview kept;
     WindowEventPump events;
-    cleaning::RunPorts ports{context_.dialogs, context_.dialogs, *progress_,
-                             request.dryRun ? static_cast<cleaning::PreviewSink&>(kept) : list,
-                             *pointer_, context_.dialogs, events};
+    cleaning::RunPorts ports{context_.dialogs, context_.dialogs, *progress_, list, *pointer_, context_.dialogs, events};
     ports.dryRunRecord = onRecord;
     ports.journal = journal;
     const cleaning::RunOutcome outcome = cleaning::CleaningRun(ports).run(request);

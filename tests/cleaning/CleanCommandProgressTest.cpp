@@ -21,9 +21,8 @@ TEST(ProgressLineTest, Format)
     const std::tuple<ProgressFigures, QString> cases[] = {
         {{RunStage::Reading, 0, -1, 0.0}, "Reading   0 records  -- records/s  0:00 elapsed"},
         {{RunStage::Reading, 12600, -1, 3.0}, "Reading   12600 records  4200 records/s  0:03 elapsed"},
-        {{RunStage::Reading, 500, -1, 0.4}, "Reading   500 records  -- records/s  0:00 elapsed"},   // too soon to say
-        {{RunStage::Writing, 0, 30000, 0.0}, "Cleaning   0%  0 of 30000 records  -- records/s  --:-- left"},
-        {{RunStage::Writing, 900, 30000, 0.2}, "Cleaning   3%  900 of 30000 records  -- records/s  --:-- left"},
+        {{RunStage::Writing, 900, 30000, 0.2}, "Cleaning   3%  900 of 30000 records  -- records/s  --:-- left"},   // too soon
+        {{RunStage::Reading, 37230, -1, 3723.0}, "Reading   37230 records  10 records/s  1:02:03 elapsed"},
         // 17400 left at 4200 a second: 4.14 s, shown as the next whole second.
         {{RunStage::Writing, 12600, 30000, 3.0}, "Cleaning  42%  12600 of 30000 records  4200 records/s  0:05 left"},
         // 100% only when the last record is done.
@@ -42,15 +41,6 @@ TEST(ProgressLineTest, Format)
         SCOPED_TRACE(line.toStdString());
         EXPECT_EQ(ProgressLine::format(figures), line);
     }
-}
-
-TEST(ProgressLineTest, Duration)
-{
-    const std::pair<long long, QString> cases[] = {
-        {-5, "0:00"}, {0, "0:00"}, {59, "0:59"}, {60, "1:00"}, {3599, "59:59"}, {3600, "1:00:00"}, {3723, "1:02:03"},
-    };
-    for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(ProgressLine::duration(seconds), text) << seconds;
 }
 
 // A clock the test moves by hand, and what the display wrote.

@@ -13,6 +13,7 @@ TEST(DbOracleDialectTest, ConfinementByRowidAndTheValueRead)
     ConfinableRead read;
     read.table = QStringLiteral("T");
     read.field = QStringLiteral("Na\"me");
+    read.quotedField = Connection::quoteIdentifier(read.field);
     const std::pair<std::optional<QString>, QString> rows[] = {
         {QStringLiteral("O'Neil"), QStringLiteral(R"( WHERE ROWID = 'AAAR3sAAEAAAACXAAA' AND "Na""me" = 'O''Neil')")},
         {QStringLiteral(""), QStringLiteral(R"( WHERE ROWID = 'AAAR3sAAEAAAACXAAA' AND "Na""me" IS NULL)")},

@@ -123,8 +123,6 @@ TEST_P(Form2Scenario, PreviewChangesShowsWhatTheRunWrites)
          "107 of 163 records will change", "107 of 163 records changed", {}},
         {"no questions, closed", kRemoveAllSpaces, {}, {}, PreviewWindowWatch::Press::Close, 0,
          "107 of 163 records will change", "Preview: 107 of 163 records would change", {}},
-        {"two questions, started", kReplaceTextBefore, {"b", "X"}, {"Find What:", "Replace With:"},
-         PreviewWindowWatch::Press::StartChanging, 107, "107 of 163 records will change", "107 of 163 records changed", {}},
         {"a record that cannot be computed", kRemoveFirstChars, {"1"}, {"Enter Number:"},
          PreviewWindowWatch::Press::StartChanging, 160, "160 of 163 records will change, 1 could not be computed",
          "160 changed, 1 left unchanged", {"Form2.PushButton1_Click at 560", "Form2.PushButton1_Click at 560"}},

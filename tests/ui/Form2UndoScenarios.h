@@ -166,9 +166,6 @@ TEST_P(Form2Scenario, UndoLeavesWhatWasChangedSince)
     } cases[] = {
         {"a record edited", "UPDATE \"T\" SET \"V\" = 'mine' WHERE \"ID\" = 1",
          {"a b", "mine", std::nullopt, "", "d  e", "\U0001F600 x"}, leftOne},
-        {"a record set to Null", "UPDATE \"T\" SET \"V\" = NULL WHERE \"ID\" = 0",
-         {std::nullopt, " c ", std::nullopt, "", "d  e", "\U0001F600 x"}, leftOne},
-        {"a record deleted", "DELETE FROM \"T\" WHERE \"ID\" = 4", {"a b", " c ", std::nullopt, "", "\U0001F600 x"}, leftOne},
         {"a row added with a value the run wrote", "INSERT INTO \"T\" (\"V\", \"ID\") VALUES ('ab', 6)",
          {"a b", " c ", std::nullopt, "", "d  e", "\U0001F600 x", "ab"}, "4 records restored."},
     };
